@@ -1,0 +1,49 @@
+# The front door. `make run` and `make test` install what is missing, build and go.
+# SAN=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own.
+
+ifeq ($(SAN),1)
+BUILD_DIR ?= build-san
+CMAKE_FLAGS += -DQUERNIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+else
+BUILD_DIR ?= build
+CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
+endif
+
+PREFIX ?= $(HOME)/.local
+JOBS ?= $(shell nproc)
+PROGRAM = $(BUILD_DIR)/Quernix/quernix
+
+.PHONY: all deps configure build run test bench fuzz install format clean
+
+all: build
+
+deps:
+	@sh scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) > /dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@sh scripts/run-program $(PROGRAM)
+
+test: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
+
+bench: build
+	@sh scripts/run-benchmarks $(BUILD_DIR)
+
+fuzz: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target fuzzers
+	@sh scripts/run-fuzzers $(BUILD_DIR) $(FUZZ_SECONDS)
+
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	@rm -rf build build-san

@@ -1,0 +1,91 @@
+# Helpers shared by every folder of the build.
+
+# quernix_kit(NAME SOURCES ... [DEPS public-libs...] [PRIVATE_DEPS libs...])
+# A kit is a shared library in Quernix/lib; its folder is its public include folder.
+function(quernix_kit NAME)
+	cmake_parse_arguments(K "" "" "SOURCES;DEPS;PRIVATE_DEPS;INCLUDES" ${ARGN})
+	if(NOT K_SOURCES)
+		message(STATUS "kit ${NAME}: no sources yet")
+		return()
+	endif()
+	add_library(${NAME} SHARED ${K_SOURCES})
+	target_include_directories(${NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${K_INCLUDES})
+	target_link_libraries(${NAME} PUBLIC ${K_DEPS} PRIVATE ${K_PRIVATE_DEPS})
+	set_target_properties(${NAME} PROPERTIES
+		OUTPUT_NAME qx_${NAME}
+		LIBRARY_OUTPUT_DIRECTORY ${QUERNIX_DIR}/lib
+		BUILD_WITH_INSTALL_RPATH ON
+		INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# quernix_addon(NAME FOLDER SOURCES ... [DEPS libs...])
+# An add-on loaded at run time: Quernix/FOLDER/NAME, no "lib" prefix and no suffix.
+function(quernix_addon NAME FOLDER)
+	cmake_parse_arguments(A "" "OUTPUT_NAME" "SOURCES;DEPS" ${ARGN})
+	if(NOT A_OUTPUT_NAME)
+		set(A_OUTPUT_NAME ${NAME})
+	endif()
+	add_library(${NAME} MODULE ${A_SOURCES})
+	target_link_libraries(${NAME} PRIVATE ${A_DEPS})
+	set_target_properties(${NAME} PROPERTIES
+		PREFIX "" SUFFIX "" OUTPUT_NAME ${A_OUTPUT_NAME}
+		LIBRARY_OUTPUT_DIRECTORY ${QUERNIX_DIR}/${FOLDER}
+		BUILD_WITH_INSTALL_RPATH ON
+		INSTALL_RPATH "$ORIGIN/../lib")
+endfunction()
+
+# quernix_program(NAME SOURCES ... [DEPS libs...]) — an executable in the program folder.
+function(quernix_program NAME)
+	cmake_parse_arguments(P "" "OUTPUT_NAME" "SOURCES;DEPS" ${ARGN})
+	add_executable(${NAME} ${P_SOURCES})
+	target_link_libraries(${NAME} PRIVATE ${P_DEPS})
+	if(P_OUTPUT_NAME)
+		set_target_properties(${NAME} PROPERTIES OUTPUT_NAME ${P_OUTPUT_NAME})
+	endif()
+	set_target_properties(${NAME} PROPERTIES
+		RUNTIME_OUTPUT_DIRECTORY ${QUERNIX_DIR}
+		BUILD_WITH_INSTALL_RPATH ON
+		INSTALL_RPATH "$ORIGIN/lib")
+endfunction()
+
+# quernix_test(NAME SOURCES ... [DEPS libs...] [ENVIRONMENT vars...] [WRAPPER cmd...])
+# A GoogleTest program run by CTest. Each test gets a home and settings folder of its own,
+# so no test reads or writes the user's files. WRAPPER runs it under another program (Xvfb).
+set(QUERNIX_TEST_DATA ${CMAKE_SOURCE_DIR}/tests/data)
+function(quernix_test NAME)
+	cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;WRAPPER;LABELS" ${ARGN})
+	add_executable(${NAME} ${T_SOURCES})
+	target_link_libraries(${NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
+		Threads::Threads)
+	target_compile_definitions(${NAME} PRIVATE
+		QUERNIX_TEST_DATA="${QUERNIX_TEST_DATA}"
+		QUERNIX_DIR="${QUERNIX_DIR}")
+	add_test(NAME ${NAME} COMMAND ${T_WRAPPER} $<TARGET_FILE:${NAME}>)
+	set(home ${CMAKE_BINARY_DIR}/test-home/${NAME})
+	file(MAKE_DIRECTORY ${home})
+	if(NOT T_TIMEOUT)
+		set(T_TIMEOUT 300)
+	endif()
+	set_tests_properties(${NAME} PROPERTIES
+		TIMEOUT ${T_TIMEOUT}
+		LABELS "${T_LABELS}"
+		ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QUERNIX_TRANSLATOR_DIR=${QUERNIX_DIR}/translators;QUERNIX_FILTER_DIR=${QUERNIX_DIR}/filters;${T_ENVIRONMENT}")
+endfunction()
+
+# Adds every folder below the current one that has a CMakeLists.txt of its own (one level of
+# nesting per call site: tests/kits/support, translators/png, ...).
+function(quernix_add_subfolders)
+	file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+		${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+	list(SORT lists)
+	foreach(list ${lists})
+		get_filename_component(dir ${list} DIRECTORY)
+		add_subdirectory(${dir})
+	endforeach()
+endfunction()
+
+# The sources of a kit: every .cpp of its folder and the folders below it.
+function(quernix_kit_sources OUT)
+	file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+	set(${OUT} ${sources} PARENT_SCOPE)
+endfunction()
