@@ -50,7 +50,7 @@ public:
 
 private:
 	uint8* fBuffer;
-	size_t fLength;    // bytes in use
+	size_t fLength;     // bytes in use
 	size_t fBufferSize; // bytes available
 	off_t fPosition = 0;
 	bool fReadOnly;

@@ -2,6 +2,7 @@
 // mapped to the named codes below where one exists, otherwise to B_POSIX_ERROR(errno).
 #pragma once
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 
@@ -101,13 +102,30 @@ enum {
 	B_MAIL_INVALID_MAIL,
 };
 
-// errno (a positive value, 0 for none) to a status code, and back.
+// Errors that have no code of their own and stay errno values, under their usual names.
+enum {
+	B_TOO_MANY_ARGS = B_POSIX_ERROR(E2BIG),             // a value too large to store
+	B_RESULT_NOT_REPRESENTABLE = B_POSIX_ERROR(ERANGE), // a value too large for the buffer
+	B_BUFFER_OVERFLOW = B_POSIX_ERROR(EOVERFLOW),
+	B_FILE_TOO_LARGE = B_POSIX_ERROR(EFBIG),
+	B_NOT_SUPPORTED = B_UNSUPPORTED,
+};
+
+// errno (a positive value, 0 for none) to a status code, and back. ENODATA (a missing
+// attribute) becomes B_ENTRY_NOT_FOUND; a code with no errno of its own gives EINVAL; a value
+// that is no error (0 or positive) is returned unchanged.
 int32_t status_from_errno(int error);
 int errno_from_status(int32_t status);
 
 // The status code of the C library's current errno.
 int32_t status_from_last_errno();
 
-// strerror() describes status codes as well as errno values: the support kit provides the C
-// library's function in a form that knows both.
+// The description of a status code or of an errno value, never null. The text lives as long as
+// the program (named codes) or until the calling thread's next call (other values).
+const char* status_description(int32_t status);
+
+// strerror() describes status codes as well as errno values: the support library defines the C
+// function strerror itself, ahead of the C library's in the link order, and answers negative
+// values with status_description; errno values get the C library's text. Under the sanitizer
+// build the sanitizer's own strerror hands the call on to this one.
 #include <cstring>

@@ -11,7 +11,10 @@ struct rgb_color {
 
 	rgb_color& set_to(uint8 r, uint8 g, uint8 b, uint8 a = 255)
 	{
-		red = r; green = g; blue = b; alpha = a;
+		red = r;
+		green = g;
+		blue = b;
+		alpha = a;
 		return *this;
 	}
 	bool operator==(const rgb_color& o) const
@@ -26,8 +29,8 @@ inline rgb_color make_color(uint8 r, uint8 g, uint8 b, uint8 a = 255)
 	return rgb_color{r, g, b, a};
 }
 
-extern const rgb_color B_TRANSPARENT_COLOR;    // (119, 116, 119, 0)
-extern const uint8 B_TRANSPARENT_MAGIC_CMAP8;  // 0xff, the transparent index of the system palette
+extern const rgb_color B_TRANSPARENT_COLOR;     // (119, 116, 119, 0)
+extern const uint8 B_TRANSPARENT_MAGIC_CMAP8;   // 0xff, the transparent index of the system palette
 extern const uint32 B_TRANSPARENT_MAGIC_RGBA32; // 0x00777477 in memory order B, G, R, A
 
 // Memory layouts. The 32-bit spaces hold bytes in the order blue, green, red, alpha (or unused).

@@ -44,5 +44,5 @@ private:
 	void** fItems = nullptr;
 	int32 fCount = 0;
 	int32 fCapacity = 0;
-	int32 fBlockSize;
+	int32 fBlockSize = 20;
 };
