@@ -1,5 +1,6 @@
-// A picture in memory: bounds, colour space and pixel rows. A bitmap made with B_BITMAP_ACCEPTS_VIEWS
-// can have views attached that draw into it (the drawing itself lives in the renderer).
+// A picture in memory: bounds, colour space and pixel rows. A bitmap made with
+// B_BITMAP_ACCEPTS_VIEWS can have views attached that draw into it (the drawing itself lives in the
+// renderer).
 #pragma once
 
 #include <GraphicsDefs.h>
@@ -29,7 +30,7 @@ class BBitmap {
 public:
 	BBitmap(BRect bounds, uint32 flags, color_space space, int32 bytesPerRow = B_ANY_BYTES_PER_ROW);
 	BBitmap(BRect bounds, color_space space, bool acceptsViews = false,
-		bool needsContiguous = false);
+	        bool needsContiguous = false);
 	// A copy of another bitmap's pixels, colour space and bounds.
 	BBitmap(const BBitmap* source, bool acceptsViews = false, bool needsContiguous = false);
 	// The archive constructor: fields "_frame", "_cspace", "_bmflags", "_rowbytes", "_data".
@@ -54,8 +55,15 @@ public:
 	status_t LockBits(uint32* state = nullptr);
 	void UnlockBits();
 
-	// Copies length bytes of data in colour space space into the bitmap at offset.
+	// Copies length bytes of data in colour space space into the bitmap, starting at the pixel
+	// at byte offset offset of the bitmap, converting the colours. The data are rows of the
+	// bitmap's width, each padded to 4 bytes (in the bitmap's own space: its own row length).
 	void SetBits(const void* data, int32 length, int32 offset, color_space space);
+	// The same with the data's row length given.
+	status_t ImportBits(const void* data, int32 length, int32 bytesPerRow, int32 offset,
+	                    color_space space);
+	// Copies another bitmap of the same size, converting the colours.
+	status_t ImportBits(const BBitmap* bitmap);
 
 	// Views drawing into the bitmap (B_BITMAP_ACCEPTS_VIEWS only).
 	void AddChild(BView* view);
@@ -70,6 +78,8 @@ public:
 	BitmapDrawing* Drawing() const { return fDrawing.get(); } // for the renderer
 
 private:
+	int32 PixelWidth() const;
+	int32 PixelHeight() const;
 	void Allocate(BRect bounds, uint32 flags, color_space space, int32 bytesPerRow);
 
 	struct FreeDeleter {

@@ -15,7 +15,8 @@ struct color_map {
 // The system palette; the same object for the life of the process.
 const color_map* system_colors();
 
-// The palette index nearest to a colour (never the transparent index).
+// The palette index nearest to a colour (never the transparent index). Exact, unlike index_map,
+// which works on 5 bits a channel.
 uint8 index_for_color(uint8 red, uint8 green, uint8 blue);
 inline uint8 index_for_color(rgb_color color)
 {
