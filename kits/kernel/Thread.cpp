@@ -3,6 +3,7 @@
 #include <OS.h>
 #include <Waitable.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -250,7 +251,7 @@ thread_id spawn_thread(thread_func func, const char* name, int32 priority, void*
 	}
 	// The system's name is for debuggers and shows at most 15 bytes.
 	char shortName[16] = {};
-	strncpy(shortName, info->name, sizeof(shortName) - 1);
+	memcpy(shortName, info->name, std::min(strlen(info->name), sizeof(shortName) - 1));
 	pthread_setname_np(thread, shortName);
 	return id;
 }
