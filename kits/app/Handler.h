@@ -8,7 +8,12 @@
 #include <string>
 
 class BLooper;
+class BApplication;
 class BMessage;
+
+namespace BPrivate {
+class Registry;
+}
 
 class BHandler {
 public:
@@ -36,8 +41,10 @@ public:
 
 private:
 	friend class BLooper;
+	friend class BApplication;
 	friend class BMessenger;
 	friend class BMessage;
+	friend class BPrivate::Registry;
 
 	void SetLooper(BLooper* looper);
 

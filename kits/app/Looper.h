@@ -1,17 +1,18 @@
 // A handler with a thread and a message queue of its own.
 //
-// Run() starts the thread, which takes the messages off the queue one by one and, holding the
-// looper's lock, hands each to DispatchMessage. The lock is recursive and is the same lock other
-// threads take with Lock(): while another thread holds it, no message is dispatched.
+// A new looper is locked by the thread that constructs it; Run() starts the thread and releases
+// that lock. The thread takes the messages off the queue one by one and, holding the looper's
+// lock, hands each to DispatchMessage. The lock is recursive and is the same lock other threads
+// take with Lock(): while another thread holds it, no message is dispatched.
 //
 // Quit() from the looper's own thread ends the loop once the current message returns; the thread
 // then deletes the looper. From another thread, Quit() locks the looper, asks its thread to quit
 // and waits until the thread has deleted it. A looper that never ran is deleted at once.
 //
 // Between messages, a subclass runs code on the looper's thread through LoopCycle(): it is
-// called with the looper locked after every dispatched message and whenever the queue has stayed
-// empty until the wake-up time set by SetWakeUpTime(). Windows use it to flush drawing after each
-// message and to send pulses on time.
+// called with the looper locked after every dispatched message and when the queue has stayed
+// empty until the wake-up time set by SetWakeUpTime(). The wake-up time is used once: LoopCycle
+// sets the next one. Windows use this to flush drawing after each message and to send pulses.
 #pragma once
 
 #include <Handler.h>
@@ -20,11 +21,13 @@
 #include <memory>
 #include <vector>
 
+class BApplication;
 class BMessage;
 
 namespace BPrivate {
 struct LooperPort;
-}
+class Registry;
+} // namespace BPrivate
 
 #define B_LOOPER_PORT_DEFAULT_CAPACITY 200
 
@@ -96,9 +99,11 @@ protected:
 	bool IsQuitting() const;
 
 private:
+	friend class BApplication;
 	friend class BMessenger;
 	friend class BHandler;
 	friend class BMessage;
+	friend class BPrivate::Registry;
 
 	static status_t ThreadEntry(void* data);
 	status_t QueueMessage(std::unique_ptr<BMessage> message, bigtime_t timeout);

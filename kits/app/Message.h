@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+class BApplication;
 class BDataIO;
 class BHandler;
 class BMessenger;
@@ -252,6 +253,7 @@ public:
 
 private:
 	friend class BLooper;
+	friend class BApplication;
 	friend class BMessenger;
 
 	struct Field {
@@ -263,12 +265,12 @@ private:
 
 	// Where a message goes and who hears its reply: set when it is sent.
 	struct Delivery {
-		int32 targetToken = -1;      // the handler, or -1 for the looper's preferred handler
-		int32 replyLooperToken = -1; // the return address
-		int32 replyHandlerToken = -1;
-		bool replyToPreferred = false;
+		int32 targetToken = -1;       // the handler, or -1 for the looper's preferred handler
+		int32 replyLooperToken = -1;  // the return address; -1: none
+		int32 replyHandlerToken = -1; // -1: the looper's preferred handler
 		bool delivered = false;
 		bool isReply = false;
+		bool replied = false;
 		std::shared_ptr<BPrivate::ReplySlot> waiter; // a synchronous sender
 	};
 

@@ -11,9 +11,15 @@
 #include <OS.h>
 #include <SupportDefs.h>
 
+#include <memory>
+
 class BHandler;
 class BLooper;
 class BMessage;
+
+namespace BPrivate {
+struct ReplySlot;
+}
 
 typedef int32 team_id;
 
@@ -59,8 +65,9 @@ private:
 	friend class BMessage;
 	friend class BLooper;
 
-	status_t Deliver(BMessage* message, int32 replyLooper, int32 replyHandler,
-	                 bool replyToPreferred, bigtime_t timeout) const;
+	// Queues a copy of message; a reply goes to replyTo, or to waiter when one is given.
+	status_t Deliver(const BMessage* message, const BMessenger& replyTo, bigtime_t timeout,
+	                 std::shared_ptr<BPrivate::ReplySlot> waiter = nullptr) const;
 
 	int32 fLooperToken = -1;
 	int32 fHandlerToken = -1; // -1: the looper's preferred handler
