@@ -69,17 +69,15 @@ status_t CheckFile(const char* path)
 	return B_OK;
 }
 
+// The file is there and readable (CheckFile), so whatever else the loader refuses is a file it
+// cannot load.
 status_t LoaderStatus(const std::string& reason)
 {
 	if (reason.find("undefined symbol") != std::string::npos)
 		return B_MISSING_SYMBOL;
 	if (reason.find("cannot open shared object file") != std::string::npos)
 		return B_MISSING_LIBRARY;
-	if (reason.find("ELF") != std::string::npos ||
-	    reason.find("file too short") != std::string::npos ||
-	    reason.find("cannot dynamically load") != std::string::npos)
-		return B_NOT_AN_EXECUTABLE;
-	return B_ERROR;
+	return B_NOT_AN_EXECUTABLE;
 }
 
 bool SymbolTypeMatches(void* location, int32 symbolType)
