@@ -7,9 +7,10 @@
 // left out of the iteration; BNodeInfo keeps "user.mime_type" in step with the stored type.
 //
 // Errors: a file system without user attributes gives B_UNSUPPORTED; a value larger than the
-// file system holds gives B_DEVICE_FULL (nothing is written then, never a truncated value); a
-// name longer than B_ATTR_NAME_LENGTH gives B_NAME_TOO_LONG; a missing attribute
-// B_ENTRY_NOT_FOUND.
+// file system holds gives B_FILE_TOO_LARGE (nothing is written then, never a truncated value);
+// a name longer than 250 bytes (the file system's 255 less the "user." prefix) gives
+// B_NAME_TOO_LONG; a missing attribute B_ENTRY_NOT_FOUND; a stored value too short to carry a
+// type code B_BAD_DATA.
 #pragma once
 
 #include <Statable.h>
@@ -58,21 +59,27 @@ public:
 	status_t RewindAttrs();
 
 	// A duplicate of the node's descriptor, owned by the caller; -1 on failure.
-	int Dup();
+	int Dup() const;
 
 	bool operator==(const BNode& node) const;
 	bool operator!=(const BNode& node) const { return !(*this == node); }
 	BNode& operator=(const BNode& node);
 
 protected:
-	// Opens path (links followed) with flags; B_OK or the reason.
-	status_t OpenNode(const std::string& path, int flags);
+	// Opens path (links followed) with flags; B_OK or the reason. With allowPathOnly, a node that
+	// may not be read is still opened for its stat and attributes.
+	status_t OpenNode(const std::string& path, int flags, bool allowPathOnly = false);
 	void CloseNode();
 	int FD() const { return fFd; }
 	const std::string& NodePath() const { return fPath; }
 	void SetStatus(status_t status) { fStatus = status; }
 
 private:
+	friend class BNodeInfo;
+
+	// Freedesktop's plain attributes ("user." + name), without a type code.
+	status_t WritePlainAttr(const char* name, const void* buffer, size_t length);
+	status_t RemovePlainAttr(const char* name);
 	// The whole stored value of an attribute, type code included.
 	status_t ReadRawAttr(const char* name, std::vector<uint8>* value) const;
 	status_t WriteRawAttr(const char* name, const std::vector<uint8>& value);

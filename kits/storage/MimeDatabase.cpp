@@ -1,0 +1,363 @@
+#include "MimeDatabase.h"
+
+#include "StoragePrivate.h"
+
+#include <Directory.h>
+#include <FindDirectory.h>
+#include <Message.h>
+#include <MimeType.h>
+#include <Path.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace BPrivate::Storage {
+
+namespace {
+
+// No entry is anywhere near this; a larger file is damaged.
+const off_t kMaxEntrySize = 1024 * 1024;
+
+std::string DataFolder()
+{
+	BPath path;
+	if (find_directory(B_USER_DATA_DIRECTORY, &path) != B_OK)
+		return std::string();
+	return path.Path();
+}
+
+status_t ReadWholeFile(const std::string& path, std::vector<char>* data)
+{
+	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return LastErrorStatus();
+	struct stat st;
+	status_t status = B_OK;
+	if (fstat(fd, &st) != 0)
+		status = LastErrorStatus();
+	else if (!S_ISREG(st.st_mode) || st.st_size > kMaxEntrySize)
+		status = B_BAD_DATA;
+	if (status == B_OK) {
+		data->resize(st.st_size);
+		size_t done = 0;
+		while (done < data->size()) {
+			ssize_t got = read(fd, data->data() + done, data->size() - done);
+			if (got < 0 && errno == EINTR)
+				continue;
+			if (got <= 0) {
+				status = got < 0 ? LastErrorStatus() : B_IO_ERROR;
+				break;
+			}
+			done += got;
+		}
+	}
+	close(fd);
+	return status;
+}
+
+// Written beside the target, then renamed over it: a reader sees the old or the new file.
+status_t WriteWholeFile(const std::string& path, const void* data, size_t length)
+{
+	std::string temporary = path + ".new" + std::to_string(getpid());
+	int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	if (fd < 0)
+		return LastErrorStatus();
+	const char* bytes = static_cast<const char*>(data);
+	size_t done = 0;
+	status_t status = B_OK;
+	while (done < length) {
+		ssize_t written = write(fd, bytes + done, length - done);
+		if (written < 0 && errno == EINTR)
+			continue;
+		if (written <= 0) {
+			status = written < 0 ? LastErrorStatus() : B_IO_ERROR;
+			break;
+		}
+		done += written;
+	}
+	if (close(fd) != 0 && status == B_OK)
+		status = LastErrorStatus();
+	if (status == B_OK && rename(temporary.c_str(), path.c_str()) != 0)
+		status = LastErrorStatus();
+	if (status != B_OK)
+		unlink(temporary.c_str());
+	return status;
+}
+
+std::string XmlEscape(const char* text)
+{
+	std::string escaped;
+	for (const char* c = text; *c != '\0'; c++) {
+		switch (*c) {
+		case '&':
+			escaped += "&amp;";
+			break;
+		case '<':
+			escaped += "&lt;";
+			break;
+		case '>':
+			escaped += "&gt;";
+			break;
+		case '"':
+			escaped += "&quot;";
+			break;
+		case '\'':
+			escaped += "&apos;";
+			break;
+		default:
+			escaped += *c;
+		}
+	}
+	return escaped;
+}
+
+std::string PackagePath(const char* type)
+{
+	std::string name = MimeDatabase::EntryName(type);
+	std::string data = DataFolder();
+	if (name.empty() || data.empty())
+		return std::string();
+	return data + "/mime/packages/Quernix-" + name + ".xml";
+}
+
+// Runs update-mime-database on the data folder's mime folder, without a shell and without
+// waiting; a missing program or a failure changes nothing for us.
+void RefreshDesktopDatabase()
+{
+	std::string folder = DataFolder() + "/mime";
+	std::thread([folder]() {
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+		posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+		char program[] = "update-mime-database";
+		std::string argument = folder;
+		char* argv[] = {program, argument.data(), nullptr};
+		pid_t pid;
+		if (posix_spawnp(&pid, program, &actions, nullptr, argv, environ) == 0) {
+			int status;
+			while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+			}
+		}
+		posix_spawn_file_actions_destroy(&actions);
+	}).detach();
+}
+
+struct ExtensionIndex {
+	std::string folder;
+	struct timespec modified = {0, 0};
+	bool valid = false;
+	std::map<std::string, std::string> types; // lower-case extension to type
+};
+
+ExtensionIndex sIndex;
+std::mutex sIndexLock;
+
+std::string Lower(const char* text)
+{
+	std::string lower = text;
+	for (char& c : lower)
+		c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+	return lower;
+}
+
+} // namespace
+
+std::mutex& MimeDatabase::Lock()
+{
+	static std::mutex lock;
+	return lock;
+}
+
+std::string MimeDatabase::Folder()
+{
+	std::string data = DataFolder();
+	return data.empty() ? data : data + "/Quernix/mime";
+}
+
+std::string MimeDatabase::EntryName(const char* type)
+{
+	if (!BMimeType::IsValid(type))
+		return std::string();
+	std::string name = Lower(type);
+	for (char& c : name) {
+		if (c == '/')
+			c = '=';
+	}
+	// IsValid already keeps out "/", "." and ".."; checked again because a name that leaves
+	// the folder must never be built.
+	if (name.find('/') != std::string::npos || name == "." || name == ".." || name[0] == '.')
+		return std::string();
+	return name;
+}
+
+bool MimeDatabase::Exists(const char* type)
+{
+	std::string name = EntryName(type);
+	std::string folder = Folder();
+	if (name.empty() || folder.empty())
+		return false;
+	struct stat st;
+	return stat((folder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+status_t MimeDatabase::Read(const char* type, BMessage* entry)
+{
+	std::string name = EntryName(type);
+	std::string folder = Folder();
+	if (name.empty())
+		return B_BAD_VALUE;
+	if (folder.empty())
+		return B_ENTRY_NOT_FOUND;
+	std::vector<char> data;
+	status_t status = ReadWholeFile(folder + "/" + name, &data);
+	if (status != B_OK)
+		return status;
+	entry->MakeEmpty();
+	if (data.empty() || entry->Unflatten(data.data(), data.size()) != B_OK) {
+		entry->MakeEmpty();
+		return B_BAD_DATA;
+	}
+	return B_OK;
+}
+
+status_t MimeDatabase::Write(const char* type, const BMessage& entry)
+{
+	std::string name = EntryName(type);
+	std::string folder = Folder();
+	if (name.empty())
+		return B_BAD_VALUE;
+	if (folder.empty())
+		return B_ENTRY_NOT_FOUND;
+	status_t status = create_directory(folder.c_str(), 0700);
+	if (status != B_OK)
+		return status;
+	ssize_t size = entry.FlattenedSize();
+	if (size <= 0)
+		return size < 0 ? static_cast<status_t>(size) : B_ERROR;
+	std::vector<char> data(size);
+	status = entry.Flatten(data.data(), size);
+	if (status != B_OK)
+		return status;
+	return WriteWholeFile(folder + "/" + name, data.data(), data.size());
+}
+
+status_t MimeDatabase::Remove(const char* type)
+{
+	std::string name = EntryName(type);
+	std::string folder = Folder();
+	if (name.empty())
+		return B_BAD_VALUE;
+	if (folder.empty() || unlink((folder + "/" + name).c_str()) != 0)
+		return folder.empty() ? B_ENTRY_NOT_FOUND : LastErrorStatus();
+	return B_OK;
+}
+
+status_t MimeDatabase::ListTypes(std::vector<std::string>* types)
+{
+	types->clear();
+	std::string folder = Folder();
+	DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
+	if (dir == nullptr)
+		return B_OK;
+	while (struct dirent* file = readdir(dir)) {
+		if (file->d_name[0] == '.' || strstr(file->d_name, ".new") != nullptr)
+			continue;
+		BMessage entry;
+		std::string path = folder + "/" + file->d_name;
+		std::vector<char> data;
+		if (ReadWholeFile(path, &data) != B_OK || data.empty() ||
+		    entry.Unflatten(data.data(), data.size()) != B_OK)
+			continue;
+		const char* type;
+		if (entry.FindString("type", &type) == B_OK && EntryName(type) == file->d_name)
+			types->push_back(type);
+	}
+	closedir(dir);
+	return B_OK;
+}
+
+std::string MimeDatabase::TypeForExtension(const char* extension)
+{
+	if (extension == nullptr || extension[0] == '\0')
+		return std::string();
+	std::string folder = Folder();
+	struct stat st;
+	std::lock_guard<std::mutex> lock(sIndexLock);
+	if (folder.empty() || stat(folder.c_str(), &st) != 0) {
+		sIndex = ExtensionIndex();
+		return std::string();
+	}
+	// Every change of an entry renames a file in the folder, which changes its time.
+	if (!sIndex.valid || sIndex.folder != folder || sIndex.modified.tv_sec != st.st_mtim.tv_sec ||
+	    sIndex.modified.tv_nsec != st.st_mtim.tv_nsec) {
+		sIndex = ExtensionIndex();
+		sIndex.folder = folder;
+		sIndex.modified = st.st_mtim;
+		std::vector<std::string> types;
+		ListTypes(&types);
+		for (const std::string& type : types) {
+			BMessage entry;
+			if (Read(type.c_str(), &entry) != B_OK)
+				continue;
+			const char* found;
+			for (int32 i = 0; entry.FindString("extensions", i, &found) == B_OK; i++)
+				sIndex.types.emplace(Lower(found), type);
+		}
+		sIndex.valid = true;
+	}
+	auto found = sIndex.types.find(Lower(extension));
+	return found == sIndex.types.end() ? std::string() : found->second;
+}
+
+void MimeDatabase::UpdatePackage(const char* type, const BMessage& entry)
+{
+	std::string path = PackagePath(type);
+	if (path.empty())
+		return;
+	const char* description = nullptr;
+	entry.FindString("short_desc", &description);
+	std::string xml =
+	    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+	    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+	xml += "  <mime-type type=\"" + XmlEscape(type) + "\">\n";
+	if (description != nullptr && description[0] != '\0')
+		xml += "    <comment>" + XmlEscape(description) + "</comment>\n";
+	if (strncasecmp(type, "text/", 5) == 0 && strcasecmp(type, "text/plain") != 0)
+		xml += "    <sub-class-of type=\"text/plain\"/>\n";
+	const char* extension;
+	for (int32 i = 0; entry.FindString("extensions", i, &extension) == B_OK; i++)
+		xml += "    <glob pattern=\"*." + XmlEscape(extension) + "\"/>\n";
+	xml += "  </mime-type>\n</mime-info>\n";
+
+	// Unchanged packages are not written again, so the desktop's cache is rebuilt only when
+	// something changed.
+	std::vector<char> old;
+	if (ReadWholeFile(path, &old) == B_OK && std::string(old.begin(), old.end()) == xml)
+		return;
+	if (create_directory(ParentOf(path).c_str(), 0755) != B_OK)
+		return;
+	if (WriteWholeFile(path, xml.data(), xml.size()) == B_OK)
+		RefreshDesktopDatabase();
+}
+
+void MimeDatabase::RemovePackage(const char* type)
+{
+	std::string path = PackagePath(type);
+	if (!path.empty() && unlink(path.c_str()) == 0)
+		RefreshDesktopDatabase();
+}
+
+} // namespace BPrivate::Storage

@@ -1,0 +1,147 @@
+#include "MimeSniffer.h"
+
+#include "MimeDatabase.h"
+
+#include <magic.h>
+
+#include <cstring>
+#include <mutex>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace BPrivate::Storage {
+
+namespace {
+
+// libmagic looks at the start of a file; this is as much as its default rules read.
+const size_t kSniffLength = 64 * 1024;
+
+std::mutex sMagicLock;
+magic_t sMagic = nullptr;
+bool sMagicTried = false;
+
+struct ExtensionType {
+	const char* extension;
+	const char* type;
+};
+
+const ExtensionType kExtensionTypes[] = {
+    {"png", "image/png"},
+    {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},
+    {"jpe", "image/jpeg"},
+    {"jfif", "image/jpeg"},
+    {"gif", "image/gif"},
+    {"bmp", "image/bmp"},
+    {"tif", "image/tiff"},
+    {"tiff", "image/tiff"},
+    {"tga", "image/x-tga"},
+    {"ppm", "image/x-portable-pixmap"},
+    {"pgm", "image/x-portable-graymap"},
+    {"pbm", "image/x-portable-bitmap"},
+    {"pnm", "image/x-portable-anymap"},
+    {"webp", "image/webp"},
+    {"avif", "image/avif"},
+    {"jp2", "image/jp2"},
+    {"j2k", "image/x-jp2-codestream"},
+    {"ico", "image/vnd.microsoft.icon"},
+    {"svg", "image/svg+xml"},
+    {"mp4", "video/mp4"},
+    {"m4v", "video/x-m4v"},
+    {"mov", "video/quicktime"},
+    {"avi", "video/x-msvideo"},
+    {"mkv", "video/x-matroska"},
+    {"webm", "video/webm"},
+    {"mpg", "video/mpeg"},
+    {"mpeg", "video/mpeg"},
+    {"ogv", "video/ogg"},
+    {"flv", "video/x-flv"},
+    {"wmv", "video/x-ms-wmv"},
+    {"3gp", "video/3gpp"},
+    {"txt", "text/plain"},
+};
+
+// Answers that say only "these are bytes" identify nothing.
+bool IsUninformative(const char* type)
+{
+	return strcmp(type, "application/octet-stream") == 0 || strcmp(type, "inode/x-empty") == 0 ||
+	       strcmp(type, "application/x-empty") == 0;
+}
+
+} // namespace
+
+std::string TypeForContents(const void* data, size_t length, bool* generic)
+{
+	if (generic != nullptr)
+		*generic = false;
+	if (data == nullptr || length == 0)
+		return std::string();
+	std::lock_guard<std::mutex> lock(sMagicLock);
+	if (!sMagicTried) {
+		sMagicTried = true;
+		sMagic = magic_open(MAGIC_MIME_TYPE | MAGIC_ERROR);
+		if (sMagic != nullptr && magic_load(sMagic, nullptr) != 0) {
+			magic_close(sMagic);
+			sMagic = nullptr;
+		}
+	}
+	if (sMagic == nullptr)
+		return std::string();
+	const char* type = magic_buffer(sMagic, data, length);
+	if (type == nullptr || IsUninformative(type) || strchr(type, '/') == nullptr)
+		return std::string();
+	if (generic != nullptr)
+		*generic = strcmp(type, "text/plain") == 0;
+	return type;
+}
+
+std::string TypeForExtension(const char* name)
+{
+	if (name == nullptr)
+		return std::string();
+	const char* slash = strrchr(name, '/');
+	const char* leaf = slash != nullptr ? slash + 1 : name;
+	const char* dot = strrchr(leaf, '.');
+	if (dot == nullptr || dot == leaf || dot[1] == '\0')
+		return std::string();
+	const char* extension = dot + 1;
+	std::string installed = MimeDatabase::TypeForExtension(extension);
+	if (!installed.empty())
+		return installed;
+	for (const ExtensionType& entry : kExtensionTypes) {
+		if (strcasecmp(entry.extension, extension) == 0)
+			return entry.type;
+	}
+	return std::string();
+}
+
+std::string IdentifyNode(int fd, const std::string& path)
+{
+	struct stat st;
+	if (fd >= 0 && fstat(fd, &st) == 0) {
+		if (S_ISDIR(st.st_mode))
+			return "application/x-vnd.Be-directory";
+		if (S_ISLNK(st.st_mode))
+			return "application/x-vnd.Be-symlink";
+		if (S_ISREG(st.st_mode) && st.st_size > 0) {
+			std::vector<uint8> buffer(min_c(static_cast<size_t>(st.st_size), kSniffLength));
+			ssize_t got = pread(fd, buffer.data(), buffer.size(), 0);
+			if (got > 0) {
+				bool generic = false;
+				std::string type = TypeForContents(buffer.data(), got, &generic);
+				if (!type.empty() && !generic)
+					return type;
+				// Plain text may be a text format of its own by name, never a picture.
+				std::string byName = TypeForExtension(path.c_str());
+				if (type.empty() || byName.compare(0, 5, "text/") == 0)
+					return byName.empty() ? type : byName;
+				return type;
+			}
+		}
+	}
+	return TypeForExtension(path.c_str());
+}
+
+} // namespace BPrivate::Storage
