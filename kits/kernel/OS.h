@@ -82,6 +82,8 @@ status_t kill_thread(thread_id thread);
 thread_id find_thread(const char* name);
 status_t get_thread_info(thread_id thread, thread_info* info);
 status_t rename_thread(thread_id thread, const char* newName);
+// The previous priority, or B_BAD_THREAD_ID.
+status_t set_thread_priority(thread_id thread, int32 newPriority);
 status_t get_thread_name(thread_id thread, char* name, size_t size);
 // Cancellation point: unwinds the calling thread if kill_thread was asked for it.
 void check_thread_cancel();

@@ -376,6 +376,19 @@ status_t rename_thread(thread_id thread, const char* newName)
 	return B_OK;
 }
 
+status_t set_thread_priority(thread_id thread, int32 newPriority)
+{
+	std::shared_ptr<ThreadInfo> info = Find(thread);
+	if (!info)
+		return B_BAD_THREAD_ID;
+	std::lock_guard<std::mutex> locker(info->lock);
+	if (info->state == ThreadState::kEnded)
+		return B_BAD_THREAD_ID;
+	int32 previous = info->priority;
+	info->priority = newPriority;
+	return previous;
+}
+
 status_t get_thread_name(thread_id thread, char* name, size_t size)
 {
 	if (name == nullptr || size == 0)

@@ -30,6 +30,9 @@ TEST(Thread, StartsSuspendedAndRunsAtResume)
 	EXPECT_EQ(info.state, B_THREAD_SUSPENDED);
 	EXPECT_STREQ(info.name, "counter");
 	EXPECT_EQ(info.priority, B_NORMAL_PRIORITY);
+	EXPECT_EQ(set_thread_priority(thread, B_LOW_PRIORITY), B_NORMAL_PRIORITY);
+	ASSERT_EQ(get_thread_info(thread, &info), B_OK);
+	EXPECT_EQ(info.priority, B_LOW_PRIORITY);
 
 	EXPECT_EQ(resume_thread(thread), B_OK);
 	status_t exitValue = 0;
