@@ -97,10 +97,9 @@ void MarkEnded(ThreadInfo& info)
 	ThreadRegistry& registry = Registry();
 	std::lock_guard<std::mutex> locker(registry.lock);
 	registry.ended.push_back(info.id);
+	// Every id in the list has ended (or was collected already).
 	while (registry.ended.size() > kMaxEndedThreads) {
-		auto found = registry.threads.find(registry.ended.front());
-		if (found != registry.threads.end() && found->second->state == ThreadState::kEnded)
-			registry.threads.erase(found);
+		registry.threads.erase(registry.ended.front());
 		registry.ended.pop_front();
 	}
 }
