@@ -1,5 +1,9 @@
 // Byte streams: BDataIO reads and writes, BPositionIO adds random access; BMallocIO keeps its
 // bytes in a growing heap buffer, BMemoryIO works on a fixed buffer of the caller's.
+//
+// Positions may be set past the end. A BMallocIO grows when written there, and the gap reads as
+// zeros; a BMemoryIO never grows past its buffer (a write is cut short there) and, made over a
+// const buffer, refuses writes with B_NOT_ALLOWED. Reading at or past the end gives 0 bytes.
 #pragma once
 
 #include <SupportDefs.h>
