@@ -1,0 +1,132 @@
+#include "BitsReader.h"
+
+#include "BitmapStream.h"
+#include "BitsHeader.h"
+
+#include <Bitmap.h>
+#include <DataIO.h>
+#include <render/ColorConversion.h>
+
+#include <cstdio>
+#include <new>
+
+BitsReader::BitsReader(BPositionIO* source) : fSource(source) {}
+
+BitsReader::~BitsReader() = default;
+
+status_t BitsReader::Identify(BPositionIO* source, const translation_format& bitsFormat,
+                              translator_info* outInfo)
+{
+	BitsReader reader(source);
+	status_t status = reader.ReadHeader();
+	if (status != B_OK)
+		return status;
+	outInfo->type = bitsFormat.type;
+	outInfo->group = bitsFormat.group;
+	outInfo->quality = bitsFormat.quality;
+	outInfo->capability = bitsFormat.capability;
+	snprintf(outInfo->name, sizeof(outInfo->name), "%s", bitsFormat.name);
+	snprintf(outInfo->MIME, sizeof(outInfo->MIME), "%s", bitsFormat.MIME);
+	return B_OK;
+}
+
+status_t BitsReader::ReadHeader()
+{
+	if (fSource == nullptr)
+		return B_BAD_VALUE;
+	off_t start = fSource->Position();
+	uint8 bytes[B_TRANSLATOR_BITMAP_HEADER_SIZE];
+	ssize_t bytesRead = fSource->ReadAt(start, bytes, sizeof(bytes));
+	if (bytesRead < 0)
+		return (status_t)bytesRead;
+	if (bytesRead != sizeof(bytes))
+		return B_NO_TRANSLATOR;
+	status_t status = BPrivate::read_bits_header(bytes, &fHeader);
+	if (status != B_OK)
+		return status;
+	if (!BPrivate::can_read_space(fHeader.colors))
+		return B_ILLEGAL_DATA;
+	fWidth = BPrivate::bits_width(fHeader);
+	fHeight = BPrivate::bits_height(fHeader);
+	fDataStart = start + B_TRANSLATOR_BITMAP_HEADER_SIZE;
+
+	BBitmapStream* stream = dynamic_cast<BBitmapStream*>(fSource);
+	if (stream != nullptr && start == 0 && stream->Bitmap() != nullptr &&
+	    (fHeader.colors == B_RGB32 || fHeader.colors == B_RGBA32) &&
+	    stream->Bitmap()->BytesPerRow() == (int32)fHeader.rowBytes)
+		fDirectBits = (const uint8*)stream->Bitmap()->Bits();
+	return B_OK;
+}
+
+bool BitsReader::HasAlpha() const
+{
+	switch (fHeader.colors) {
+	case B_RGBA32:
+	case B_RGBA32_BIG:
+	case B_RGBA15:
+	case B_RGBA15_BIG:
+		return true;
+	default:
+		return false;
+	}
+}
+
+bool BitsReader::IsGray() const
+{
+	return fHeader.colors == B_GRAY8 || fHeader.colors == B_GRAY1;
+}
+
+const uint8* BitsReader::RawRow(int32 y)
+{
+	if (y < 0 || y >= fHeight)
+		return nullptr;
+	if (fDirectBits != nullptr)
+		return fDirectBits + (size_t)y * fHeader.rowBytes;
+	if (fSourceRow == nullptr) {
+		fSourceRow.reset(new (std::nothrow) uint8[fHeader.rowBytes]);
+		if (fSourceRow == nullptr)
+			return nullptr;
+	}
+	ssize_t bytesRead = fSource->ReadAt(fDataStart + (off_t)y * fHeader.rowBytes, fSourceRow.get(),
+	                                    fHeader.rowBytes);
+	if (bytesRead != (ssize_t)fHeader.rowBytes)
+		return nullptr;
+	return fSourceRow.get();
+}
+
+const uint8* BitsReader::Row(int32 y)
+{
+	const uint8* row = RawRow(y);
+	if (row == nullptr)
+		return nullptr;
+	if (fHeader.colors == B_RGB32 || fHeader.colors == B_RGBA32)
+		return row;
+	if (fConverted == nullptr) {
+		fConverted.reset(new (std::nothrow) uint8[(size_t)fWidth * 4]);
+		if (fConverted == nullptr)
+			return nullptr;
+	}
+	if (!BPrivate::row_to_rgba32(row, fHeader.colors, 0, fWidth, fConverted.get()))
+		return nullptr;
+	return fConverted.get();
+}
+
+const uint8* BitsReader::GrayRow(int32 y)
+{
+	if (fHeader.colors == B_GRAY8)
+		return RawRow(y);
+	const uint8* rgba = Row(y);
+	if (rgba == nullptr)
+		return nullptr;
+	if (fGray == nullptr) {
+		fGray.reset(new (std::nothrow) uint8[fWidth]);
+		if (fGray == nullptr)
+			return nullptr;
+	}
+	for (int32 x = 0; x < fWidth; x++) {
+		const uint8* p = rgba + x * 4;
+		// Rec. 601 luma, in fixed point: 0.299 R + 0.587 G + 0.114 B.
+		fGray[x] = (uint8)((p[2] * 19595 + p[1] * 38470 + p[0] * 7471 + 32768) >> 16);
+	}
+	return fGray.get();
+}

@@ -1,0 +1,31 @@
+#include "PixelLimit.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace BPrivate {
+
+int64 pixel_limit()
+{
+	const char* text = getenv("QUERNIX_MAX_PIXELS");
+	if (text != NULL && *text != '\0') {
+		char* end = NULL;
+		errno = 0;
+		long long value = strtoll(text, &end, 10);
+		if (errno == 0 && end != text && *end == '\0' && value > 0)
+			return value;
+	}
+	return B_DEFAULT_PIXEL_LIMIT;
+}
+
+status_t check_pixel_limit(int64 width, int64 height)
+{
+	if (width <= 0 || height <= 0)
+		return B_ILLEGAL_DATA;
+	// Both come from 32-bit fields at most, so the product cannot overflow.
+	if (width > INT32_MAX || height > INT32_MAX || width * height > pixel_limit())
+		return B_ILLEGAL_DATA;
+	return B_OK;
+}
+
+} // namespace BPrivate

@@ -1,0 +1,12 @@
+// Reading PNG files into the native bitmap format: every bit depth, palette, grey, alpha and
+// tRNS transparency, 16-bit samples (scaled to 8), interlaced pictures. The result is B_RGBA32
+// when the picture has alpha or transparency, otherwise B_RGB32.
+#pragma once
+
+#include <TranslationDefs.h>
+
+class BPositionIO;
+
+// Checks the signature and the header chunk without decoding; fills outInfo for a PNG.
+status_t png_identify(BPositionIO* source, translator_info* outInfo);
+status_t png_read(BPositionIO* source, BPositionIO* destination);

@@ -1,0 +1,12 @@
+#include "PNGSettings.h"
+
+static const TranslatorSettings::Setting kSettings[] = {
+    {PNG_SETTING_COMPRESSION, 6, 0, 9},
+    {PNG_SETTING_INTERLACE, 0, 0, 1},
+};
+
+TranslatorSettings& png_settings()
+{
+	static TranslatorSettings settings("PNG", kSettings, 2);
+	return settings;
+}

@@ -1,0 +1,64 @@
+// The PNG translator add-on: reads PNG into the native bitmap format and writes it back.
+
+#include "PNGFormats.h"
+#include "PNGReader.h"
+#include "PNGSettings.h"
+#include "PNGWriter.h"
+
+#include <BitsReader.h>
+#include <TranslatorAddOn.h>
+
+namespace {
+
+status_t identify(BPositionIO* source, const translation_format*, BMessage*,
+                  translator_info* outInfo, uint32 outType)
+{
+	if (BitsReader::Identify(source, kPNGFormats[1], outInfo) == B_OK)
+		return outType == 0 || outType == B_PNG_FORMAT ? B_OK : B_NO_TRANSLATOR;
+	if (outType != 0 && outType != B_TRANSLATOR_BITMAP)
+		return B_NO_TRANSLATOR;
+	return png_identify(source, outInfo);
+}
+
+status_t translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,
+                   uint32 outType, BPositionIO* destination)
+{
+	if (info->type == B_TRANSLATOR_BITMAP) {
+		if (outType != 0 && outType != B_PNG_FORMAT)
+			return B_NO_TRANSLATOR;
+		return png_write(source, ioExtension, destination);
+	}
+	if (info->type == B_PNG_FORMAT) {
+		if (outType != 0 && outType != B_TRANSLATOR_BITMAP)
+			return B_NO_TRANSLATOR;
+		return png_read(source, destination);
+	}
+	return B_NO_TRANSLATOR;
+}
+
+status_t getConfigMessage(BMessage* ioExtension)
+{
+	return png_settings().AddTo(ioExtension);
+}
+
+const translator_module kModule = {
+    B_TRANSLATOR_ABI_VERSION,
+    "PNG images",
+    "Reads and writes PNG pictures (libpng).",
+    B_TRANSLATION_MAKE_VERSION(1, 0, 0),
+    kPNGFormats,
+    2,
+    kPNGFormats,
+    2,
+    identify,
+    translate,
+    NULL,
+    getConfigMessage,
+};
+
+} // namespace
+
+const translator_module* quernix_translator(uint32 abiVersion)
+{
+	return abiVersion == B_TRANSLATOR_ABI_VERSION ? &kModule : NULL;
+}
