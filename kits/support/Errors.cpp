@@ -62,7 +62,7 @@ constexpr Description kDescriptions[] = {
     {B_NO_MORE_SEMS, "No more semaphores"},
     {B_BAD_THREAD_ID, "Bad thread ID"},
     {B_NO_MORE_THREADS, "No more threads"},
-    {B_BAD_THREAD_STATE, "Thread is inappropriate state"},
+    {B_BAD_THREAD_STATE, "Thread is in an inappropriate state"},
     {B_BAD_IMAGE_ID, "Bad image ID"},
     {B_BAD_ADDRESS, "Bad address"},
     {B_NOT_AN_EXECUTABLE, "Not an executable"},
