@@ -142,6 +142,8 @@ void RefreshDesktopDatabase()
 		posix_spawn_file_actions_init(&actions);
 		posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
 		posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+		// Descriptors that other threads opened without close-on-exec stay ours.
+		posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 		char program[] = "update-mime-database";
 		std::string argument = folder;
 		char* argv[] = {program, argument.data(), nullptr};

@@ -116,13 +116,16 @@ status_t BMimeType::GetSupertype(BMimeType* supertype) const
 {
 	if (supertype == nullptr)
 		return B_BAD_VALUE;
-	supertype->Unset();
-	if (fStatus != B_OK)
-		return fStatus;
+	// supertype may be this object.
+	status_t status = fStatus;
 	size_t slash = fType.find('/');
-	if (slash == std::string::npos)
+	std::string super = status == B_OK && slash != std::string::npos ? fType.substr(0, slash) : "";
+	supertype->Unset();
+	if (status != B_OK)
+		return status;
+	if (super.empty())
 		return B_BAD_VALUE;
-	return supertype->SetTo(fType.substr(0, slash).c_str());
+	return supertype->SetTo(super.c_str());
 }
 
 bool BMimeType::Contains(const BMimeType* type) const

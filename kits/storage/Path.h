@@ -3,7 +3,7 @@
 // normalize set, symbolic links in the path's existing folders are resolved too.
 #pragma once
 
-#include <SupportDefs.h>
+#include <StorageDefs.h>
 
 #include <string>
 
