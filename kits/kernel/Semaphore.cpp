@@ -3,6 +3,7 @@
 #include <Waitable.h>
 
 #include <cstdio>
+#include <list>
 #include <map>
 #include <string>
 
@@ -10,12 +11,36 @@ using namespace BPrivate;
 
 namespace {
 
+// A blocked acquisition; units go to waiters in the order they came.
+struct Waiter {
+	int32 count;
+	bool granted = false;
+};
+
 struct Semaphore : Waitable {
 	std::string name;
 	// Guarded by lock.
 	int32 count = 0;
-	int64 waiting = 0; // units asked for by blocked threads
+	int64 waiting = 0;        // units asked for by the queue
+	std::list<Waiter*> queue; // the records live on the waiting threads' stacks
 	bool deleted = false;
+
+	// Hands the free units to the waiters at the head of the queue, as far as they go. A waiter
+	// that asks for more than is free keeps those behind it waiting, so none of them starves.
+	void Grant()
+	{
+		bool granted = false;
+		while (!queue.empty() && queue.front()->count <= count) {
+			Waiter& head = *queue.front();
+			count -= head.count;
+			waiting -= head.count;
+			head.granted = true;
+			queue.pop_front();
+			granted = true;
+		}
+		if (granted)
+			condition.notify_all();
+	}
 };
 
 struct SemaphoreRegistry {
@@ -110,27 +135,39 @@ status_t acquire_sem_etc(sem_id id, int32 count, uint32 flags, bigtime_t timeout
 	}
 	if (semaphore->deleted)
 		return B_BAD_SEM_ID;
-	if (semaphore->count >= count) {
+	if (semaphore->queue.empty() && semaphore->count >= count) {
 		semaphore->count -= count;
 		return B_OK;
 	}
 	if (poll)
 		return B_WOULD_BLOCK;
 
+	// Queued until granted, or until this thread takes itself out.
+	Waiter waiter{count};
+	auto queued = semaphore->queue.insert(semaphore->queue.end(), &waiter);
 	semaphore->waiting += count;
-	WaitResult result = WaitFor(semaphore, held, deadline,
-	                            [&] { return semaphore->deleted || semaphore->count >= count; });
-	semaphore->waiting -= count;
+	WaitResult result =
+	    WaitFor(semaphore, held, deadline, [&] { return waiter.granted || semaphore->deleted; });
+	bool granted = waiter.granted;
+	if (!granted && !semaphore->deleted) {
+		// Gave up: leaving the queue may let the waiters behind this one through.
+		semaphore->waiting -= count;
+		semaphore->queue.erase(queued);
+		semaphore->Grant();
+	}
 	if (result == WaitResult::kCancelled) {
+		if (granted) {
+			semaphore->count += count;
+			semaphore->Grant();
+		}
 		held.unlock();
 		ExitCancelledThread();
 	}
+	if (granted)
+		return B_OK;
 	if (semaphore->deleted)
 		return B_BAD_SEM_ID;
-	if (result == WaitResult::kTimedOut)
-		return B_TIMED_OUT;
-	semaphore->count -= count;
-	return B_OK;
+	return B_TIMED_OUT;
 }
 
 status_t release_sem(sem_id id)
@@ -151,9 +188,7 @@ status_t release_sem_etc(sem_id id, int32 count, uint32 /*flags*/)
 	if (count > INT32_MAX - semaphore->count)
 		return B_BAD_VALUE;
 	semaphore->count += count;
-	// Waiters may ask for different counts, so each one looks for itself.
-	if (count > 0)
-		semaphore->condition.notify_all();
+	semaphore->Grant();
 	return B_OK;
 }
 
@@ -167,9 +202,7 @@ status_t get_sem_count(sem_id id, int32* count)
 	std::lock_guard<std::mutex> locker(semaphore->lock);
 	if (semaphore->deleted)
 		return B_BAD_SEM_ID;
-	int64 value = semaphore->count;
-	if (semaphore->waiting > 0)
-		value -= semaphore->waiting;
+	int64 value = semaphore->count - semaphore->waiting;
 	*count = value < INT32_MIN ? INT32_MIN : (int32)value;
 	return B_OK;
 }

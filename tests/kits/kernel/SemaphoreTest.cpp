@@ -126,6 +126,32 @@ TEST(Semaphore, ReleaseFromAnotherThreadWakesAWaiter)
 	delete_sem(sem);
 }
 
+TEST(Semaphore, ServesWaitersInTheOrderTheyCame)
+{
+	sem_id sem = create_sem(0, "queue");
+	std::atomic<status_t> first{1};
+	std::atomic<status_t> second{1};
+	// The first waiter asks for more than will be there before it gives up.
+	std::thread head([&] { first = acquire_sem_etc(sem, 3, B_RELATIVE_TIMEOUT, 100000); });
+	AwaitWaiters(sem, 3);
+	std::thread behind([&] { second = acquire_sem(sem); });
+	AwaitWaiters(sem, 4);
+
+	release_sem_etc(sem, 2, 0);
+	// Free units do not go past the head of the queue, not even to a poll.
+	EXPECT_EQ(acquire_sem_etc(sem, 1, B_RELATIVE_TIMEOUT, 0), B_WOULD_BLOCK);
+	EXPECT_EQ(second, 1);
+	head.join();
+	EXPECT_EQ(first, B_TIMED_OUT);
+	// Once the head gave up, the one behind it got its unit and one is left.
+	behind.join();
+	EXPECT_EQ(second, B_OK);
+	int32 count = 0;
+	EXPECT_EQ(get_sem_count(sem, &count), B_OK);
+	EXPECT_EQ(count, 1);
+	delete_sem(sem);
+}
+
 struct Shared {
 	sem_id lock;
 	int64 counter = 0; // guarded by lock, deliberately not atomic
