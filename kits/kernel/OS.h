@@ -96,7 +96,9 @@ status_t snooze_until(bigtime_t time, int timeBase);
 bigtime_t system_time(); // microseconds since an arbitrary start, monotonic
 bigtime_t real_time_clock_usecs();
 
-// Counting semaphores. A deleted or unknown id gives B_BAD_SEM_ID; ids are not reused.
+// Counting semaphores. Units go to waiting threads in the order they came: a thread that asks
+// for more than is free keeps the ones behind it waiting. A deleted or unknown id gives
+// B_BAD_SEM_ID; ids are not reused.
 sem_id create_sem(int32 count, const char* name);
 status_t delete_sem(sem_id sem); // waiters wake with B_BAD_SEM_ID
 status_t acquire_sem(sem_id sem);
