@@ -1,0 +1,103 @@
+// The 3 x 3 convolution that worn, edgelift and laplacian share. Every output row is computed
+// around the nearest interior row (row 0 around row 1, the last around the one before it), every
+// column likewise; each colour byte is the weighted sum of the nine input bytes, clamped to 0..255.
+// The fourth byte of each output pixel keeps the input pixel's own.
+#pragma once
+
+#include "FilterSupport.h"
+
+#include <algorithm>
+#include <cstring>
+
+struct Kernel3x3 {
+	int w[3][3]; // w[row j + 1][column i + 1]
+};
+
+// Internal linkage: each add-on keeps its own instances.
+namespace {
+namespace convolve_detail {
+
+inline int Clamp255(int v)
+{
+	return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+// Output bytes of pixels 1 .. pixels, computed around themselves: count = 4 * pixels bytes
+// starting at the second pixel of each row pointer. Written so that the compiler vectorises it:
+// no branches, constant weights, 16-bit sums (|sum| <= 9 * 255).
+template <Kernel3x3 K>
+__attribute__((target_clones("avx2", "default"))) void
+ConvolveInterior(const uint8* above, const uint8* row, const uint8* below, uint8* out, int32 count)
+{
+	for (int32 k = 0; k < count; k++) {
+		int v = K.w[0][0] * above[k - 4] + K.w[0][1] * above[k] + K.w[0][2] * above[k + 4] +
+		        K.w[1][0] * row[k - 4] + K.w[1][1] * row[k] + K.w[1][2] * row[k + 4] +
+		        K.w[2][0] * below[k - 4] + K.w[2][1] * below[k] + K.w[2][2] * below[k + 4];
+		out[k] = (uint8)Clamp255(v);
+	}
+}
+
+// Puts the input row's fourth bytes back into an output row and repeats the colours of the
+// second and the last but one pixel into the first and last.
+inline void FinishRow(const uint32* in, uint32* out, int32 maxX)
+{
+	out[0] = out[1];
+	out[maxX] = out[maxX - 1];
+	for (int32 x = 0; x <= maxX; x++)
+		out[x] = (out[x] & 0x00ffffffu) | (in[x] & 0xff000000u);
+}
+
+// Pictures below 3 pixels in width or height: the centre follows the border rule where the
+// picture is wide (or high) enough, and every coordinate of the window is clamped into it.
+template <Kernel3x3 K>
+void ConvolveSmall(const BBitmap* in, BBitmap* out, const PixelExtent& e)
+{
+	for (int32 y = 0; y <= e.maxY; y++) {
+		int32 cy = e.maxY >= 2 ? std::clamp(y, 1, e.maxY - 1) : y;
+		uint32* outRow = FilterRow(out, y);
+		for (int32 x = 0; x <= e.maxX; x++) {
+			int32 cx = e.maxX >= 2 ? std::clamp(x, 1, e.maxX - 1) : x;
+			int sum[3] = {0, 0, 0};
+			for (int j = -1; j <= 1; j++) {
+				const uint8* r =
+				    reinterpret_cast<const uint8*>(FilterRow(in, std::clamp(cy + j, 0, e.maxY)));
+				for (int i = -1; i <= 1; i++) {
+					const uint8* p = r + 4 * std::clamp(cx + i, 0, e.maxX);
+					for (int c = 0; c < 3; c++)
+						sum[c] += K.w[j + 1][i + 1] * p[c];
+				}
+			}
+			uint32 alpha = FilterRow(in, y)[x] & 0xff000000u;
+			outRow[x] = alpha | (uint32)Clamp255(sum[2]) << 16 | (uint32)Clamp255(sum[1]) << 8 |
+			            (uint32)Clamp255(sum[0]);
+		}
+	}
+}
+
+} // namespace convolve_detail
+} // namespace
+
+template <Kernel3x3 K>
+void Convolve3x3(const BBitmap* in, BBitmap** out)
+{
+	BBitmap* result = MakeFilterOutput(in, out);
+	if (result == nullptr)
+		return;
+	PixelExtent e = FilterExtent(in, result);
+	if (e.IsEmpty())
+		return;
+	if (e.maxX < 2 || e.maxY < 2) {
+		convolve_detail::ConvolveSmall<K>(in, result, e);
+		return;
+	}
+	for (int32 y = 0; y <= e.maxY; y++) {
+		int32 cy = std::clamp(y, 1, e.maxY - 1);
+		const uint8* above = reinterpret_cast<const uint8*>(FilterRow(in, cy - 1));
+		const uint8* row = reinterpret_cast<const uint8*>(FilterRow(in, cy));
+		const uint8* below = reinterpret_cast<const uint8*>(FilterRow(in, cy + 1));
+		uint32* outRow = FilterRow(result, y);
+		convolve_detail::ConvolveInterior<K>(
+		    above + 4, row + 4, below + 4, reinterpret_cast<uint8*>(outRow) + 4, 4 * (e.maxX - 1));
+		convolve_detail::FinishRow(FilterRow(in, y), outRow, e.maxX);
+	}
+}

@@ -1,0 +1,7 @@
+// An add-on whose NewFilter offers no filter.
+#include <Filter.h>
+
+Filter* NewFilter(long)
+{
+	return nullptr;
+}
