@@ -4,9 +4,11 @@
 
 #include <SupportDefs.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 class BMessage;
 class BMessenger;
@@ -42,7 +44,8 @@ private:
 	std::string fName;
 	std::recursive_mutex fLock;
 	std::unique_ptr<BMessage> fData;
-	int32 fLockCount = 0;
+	int32 fLockCount = 0; // changed only by the owner
+	std::atomic<std::thread::id> fOwner{};
 	uint32 fLocalCount = 0;
 	uint32 fSystemCount = 0;
 };

@@ -24,6 +24,8 @@ class BWindow;
 namespace BPrivate {
 class ViewDrawState;
 struct ViewLineArray;
+struct WindowState;
+struct DrawState;
 } // namespace BPrivate
 
 class BView : public BHandler {
@@ -68,7 +70,7 @@ public:
 	BView* ChildAt(int32 index) const;
 	BView* NextSibling() const;
 	BView* PreviousSibling() const;
-	BView* Parent() const { return fParent; }
+	BView* Parent() const { return fParent != nullptr && !fParent->fTopView ? fParent : nullptr; }
 	BView* FindView(const char* name) const;
 	BWindow* Window() const { return fWindow; }
 
@@ -245,25 +247,40 @@ public:
 private:
 	friend class BWindow;
 	friend class BBitmap;
-	friend class BPrivate::ViewDrawState;
+	friend struct BPrivate::WindowState;
 
-	// The bitmap this view draws into when it belongs to a bitmap instead of a window.
-	BBitmap* OwnerBitmap() const;
+	// A bitmap that accepts views attaches them with SetOwner(nullptr, bitmap) and detaches them
+	// with SetOwner(nullptr, nullptr).
+	BBitmap* OwnerBitmap() const { return fBitmap; }
 	void SetOwner(BWindow* window, BBitmap* bitmap);
-	void Attach(BWindow* window);
-	void Detach();
+	void AttachTree(BWindow* window, BBitmap* bitmap);
+	void DetachTree();
+	void CallAttached();
 	void CallAllAttached();
+	void CallDetached();
 	void CallAllDetached();
+	void ForgetInWindow();
+
+	// Geometry in the target: the window's buffer or the owning bitmap.
+	BPoint TargetOffset() const; // target point = view point + offset
+	BRect FrameInTarget() const;
+	const BRegion& Clipping();
+	void Drawn(BRect targetRect);
+	bool PrepareDrawing(BPrivate::DrawState* state);
+	void InvalidateInTarget(BRect targetRect);
 	void ParentResized(float dh, float dv);
-	BRect FrameInWindow() const;
-	BPoint OffsetInWindow() const;
-	void InvalidateInWindow(BRect windowRect);
-	bool CanDraw() const;
+	void MoveAndResize(BRect newFrame);
+	bool IsHiddenInTree() const;
+	void FillViewColor(const BRegion& region);
+	void DrawTree(const BRegion& update);
+	void DoDrawBitmap(const BBitmap* bitmap, BRect source, BRect destination);
+	void DoDrawString(const char* string, int32 length, BPoint location, escapement_delta* delta);
 
 	BView* fParent = nullptr;
 	BWindow* fWindow = nullptr;
 	BBitmap* fBitmap = nullptr;
 	std::vector<BView*> fChildren;
+	bool fTopView = false; // the window's own root view, never seen by the program
 
 	BRect fFrame;
 	BPoint fScrollOffset;

@@ -137,11 +137,34 @@ public:
 
 	BPrivate::WindowState* State() const { return fState.get(); } // for the kit's internals
 
+protected:
+	void LoopCycle(bool timedOut) override;
+
 private:
 	friend class BView;
+	friend struct BPrivate::WindowState;
 
 	void Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
 	          uint32 workspace);
+	void SetFocus(BView* view);
+	void NavigateFocus(bool forward);
+	void WakeUpAt(bigtime_t when);
+	void ApplySize(float width, float height);
+	void SendPulses(BView* view);
+	void SendActivated(BView* view, bool active);
+
+	void HandleMouseDown(BMessage* message);
+	void HandleMouseUp(BMessage* message);
+	void HandleMouseMoved(BMessage* message);
+	void HandleWheel(BMessage* message);
+	void HandleKeyDown(BMessage* message, BHandler* handler);
+	bool HandleShortcut(BMessage* message);
+	void HandleDrop(BMessage* message);
+	// The pointer moved over this window at where (window coordinates), maybe with a drag.
+	void RouteMouseMoved(BPoint where, uint32 buttons, const BMessage* dragMessage, bool maskedToo);
+	void ExitLastMouseMoved(const BMessage* dragMessage);
+	bool TrackDrag(BPoint screenWhere, uint32 buttons);
+	void FinishDrag(BPoint screenWhere);
 
 	std::unique_ptr<BPrivate::WindowState> fState;
 };
