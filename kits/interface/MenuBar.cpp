@@ -1,0 +1,99 @@
+#include "MenuBar.h"
+
+#include <ControlLook.h>
+#include <MenuItem.h>
+#include <Window.h>
+
+namespace BPrivate {
+BMenuItem* TrackMenuBar(BMenuBar* bar, int32 index);
+void CancelMenuTracking();
+} // namespace BPrivate
+
+BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout,
+                   bool resizeToFit)
+    : BMenu(name, layout)
+{
+	MoveTo(frame.LeftTop());
+	ResizeTo(frame.Width(), frame.Height());
+	SetResizingMode(resizingMode);
+	(void)resizeToFit;
+}
+
+BMenuBar::~BMenuBar()
+{
+	if (fTracking)
+		BPrivate::CancelMenuTracking();
+	if (fTrackThread.joinable())
+		fTrackThread.join();
+}
+
+void BMenuBar::AttachedToWindow()
+{
+	BMenu::AttachedToWindow();
+	if (Window()->KeyMenuBar() == nullptr)
+		Window()->SetKeyMenuBar(this);
+	RegisterShortcuts(this);
+}
+
+void BMenuBar::DetachedFromWindow()
+{
+	if (Window() != nullptr && Window()->KeyMenuBar() == this)
+		Window()->SetKeyMenuBar(nullptr);
+	BMenu::DetachedFromWindow();
+}
+
+void BMenuBar::RegisterShortcuts(BMenu* menu)
+{
+	for (int32 i = 0; BMenuItem* item = menu->ItemAt(i); i++) {
+		item->RegisterShortcut();
+		if (item->Submenu() != nullptr)
+			RegisterShortcuts(item->Submenu());
+	}
+}
+
+BWindow* BMenuBar::ShortcutWindow() const
+{
+	return Window();
+}
+
+void BMenuBar::Draw(BRect updateRect)
+{
+	BRect b = Bounds();
+	ControlLook::DrawBevel(this, b, true);
+	BMenu::Draw(updateRect);
+	SetHighColor(ControlLook::kShadow);
+	StrokeLine(b.LeftBottom(), b.RightBottom());
+}
+
+void BMenuBar::FrameResized(float width, float height)
+{
+	LayOutItems();
+	Invalidate();
+	BMenu::FrameResized(width, height);
+}
+
+void BMenuBar::MouseDown(BPoint where)
+{
+	int32 index = ItemIndexAt(where);
+	if (index < 0 || !IsEnabled() || fTracking)
+		return;
+	if (fTrackThread.joinable())
+		fTrackThread.join();
+	fTracking = true;
+	if (Window() != nullptr)
+		Window()->MenusBeginning();
+	// The menus are tracked by a thread of their own, so that the window keeps drawing.
+	fTrackThread = std::thread([this, index] { TrackFrom(index); });
+}
+
+void BMenuBar::TrackFrom(int32 index)
+{
+	BMenuItem* chosen = BPrivate::TrackMenuBar(this, index);
+	if (chosen != nullptr)
+		chosen->Invoke();
+	if (Window() != nullptr && LockLooperWithTimeout(200000) == B_OK) {
+		Window()->MenusEnded();
+		UnlockLooper();
+	}
+	fTracking = false;
+}
