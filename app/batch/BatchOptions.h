@@ -1,0 +1,31 @@
+// The command line of quernix-batch.
+#pragma once
+
+#include <SupportDefs.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct BatchOptions {
+	std::vector<std::string> inputs;
+	std::optional<std::string> format;
+	std::vector<std::string> filters;
+	std::optional<std::string> outputFolder;
+	bool inPlace = false;
+	std::optional<bool> keepStructure;
+	std::optional<std::string> baseName;
+	std::optional<std::string> extension;
+	std::optional<bool> overwrite;
+	bool icons = false;
+	int32 jobs = 2;
+	bool listFormats = false;
+	bool listFilters = false;
+	bool noSettings = false;
+	bool help = false;
+};
+
+// Parses argv; false with a message in *error for a bad command line.
+bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string* error);
+
+extern const char* const kBatchUsage;

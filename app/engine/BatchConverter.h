@@ -1,0 +1,77 @@
+// The batch driver: a work queue of input paths, taken by up to two (or more) worker threads,
+// each file loaded, named, filtered and written. Owned by whoever drives batches (the main view,
+// quernix-batch); it runs without a window.
+#pragma once
+
+#include "BatchObserver.h"
+#include "OutputPath.h"
+
+#include <OS.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class BTranslatorRoster;
+
+struct BatchSettings {
+	std::vector<std::string> inputs;  // absolute paths, in list order
+	NamingRules naming;               // copied: later changes of the settings do not reach it
+	std::vector<std::string> filters; // the active filter chain, by add-on name
+	uint32 outputType = 0;
+	std::string outputMime;
+	bool generateIcons = false;          // GenerateFileIcon
+	bool listMode = false;               // DeleteImageList: the observer removes taken list items
+	int32 workers = 2;                   // a second worker (and more) only for two or more files
+	bigtime_t finishDelay = 500000;      // the last worker's pause before it closes the batch
+	BTranslatorRoster* roster = nullptr; // null: the default roster
+};
+
+class BatchConverter {
+public:
+	BatchConverter();
+	// Cancels a running batch and waits for its workers.
+	~BatchConverter();
+	BatchConverter(const BatchConverter&) = delete;
+	BatchConverter& operator=(const BatchConverter&) = delete;
+
+	// Starts a batch: computes the common root, makes the output folder, starts the workers.
+	// The observer (may be null) must outlive the batch's workers. Returns the batch's serial
+	// number, or an error.
+	status_t Start(const BatchSettings& settings, BatchObserver* observer, int32* batch = nullptr);
+	// Stops the running batch: every worker stops at its next file boundary at the latest and
+	// places no output after this; items not taken stay untaken. Returns at once.
+	void Cancel();
+	// Waits for every worker this converter started, cancelled batches' too.
+	void Wait();
+
+	// The serial number of the running batch; -1 when none runs (also after a cancel).
+	int32 CurrentBatch() const;
+	bool IsRunning() const { return CurrentBatch() >= 0; }
+	// Of the last batch started.
+	int32 BatchSize() const;
+	int32 Completed() const;
+	bigtime_t StartTime() const;
+	// The next number for a changed base name; it runs on across batches.
+	int32 SequenceCounter() const { return fSequence.load(); }
+
+	// The common root of a batch: from its first and last item.
+	static std::string BatchCommonRoot(const std::vector<std::string>& inputs);
+
+private:
+	struct Batch;
+	struct Worker;
+
+	static status_t WorkerEntry(void* data);
+	void Translate(Batch& batch, int32 worker);
+	void ConvertOne(Batch& batch, const std::string& input, int32 number, int32 width);
+	void FinishWorker(Batch& batch, int32 worker);
+
+	mutable std::mutex fLock; // guards fCurrent and fThreads
+	std::shared_ptr<Batch> fCurrent;
+	std::vector<thread_id> fThreads;
+	std::atomic<int32> fSequence{0};
+	int32 fNextSerial = 1;
+};

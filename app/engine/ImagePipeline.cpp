@@ -1,0 +1,75 @@
+#include "ImagePipeline.h"
+
+#include "FileIcons.h"
+#include "OutputFile.h"
+#include "OutputPath.h"
+
+#include <Bitmap.h>
+#include <BitmapStream.h>
+#include <FilterHost.h>
+#include <Node.h>
+#include <NodeInfo.h>
+#include <TranslatorRoster.h>
+
+void RunFilterChain(const std::vector<std::string>& chain, BBitmap** in, BBitmap** out,
+                    bool* inputOwned)
+{
+	size_t count = chain.size();
+	for (size_t i = 0; i < count; i++) {
+		int32 slot = FindFilter(chain[i].c_str());
+		if (slot >= 0)
+			gExternalFilters[slot]->Process(*in, out);
+		if (count > 1 && i != count - 1 && *out != nullptr) {
+			// The result is the next step's input. It keeps its own colour space (alpha
+			// included), and taking it over costs no copy.
+			delete *in;
+			*in = *out;
+			*out = nullptr;
+		}
+	}
+	if (*out == nullptr) {
+		*out = *in;
+		*inputOwned = false;
+	}
+}
+
+status_t WriteBitmap(BBitmap** bitmap, const OutputName& name, const WriteOptions& options,
+                     std::string* placed)
+{
+	if (*bitmap == nullptr)
+		return B_BAD_VALUE;
+	OutputFile file(OutputFile::FolderOf(name.path));
+	if (file.InitCheck() != B_OK)
+		return file.InitCheck();
+
+	BTranslatorRoster* roster =
+	    options.roster != nullptr ? options.roster : BTranslatorRoster::Default();
+	status_t status;
+	{
+		// The stream lends the bitmap to the translator; no copy is made for writing.
+		BBitmapStream stream(*bitmap);
+		status = roster->Translate(&stream, nullptr, nullptr, &file, options.type);
+		if (stream.DetachBitmap(bitmap) != B_OK)
+			*bitmap = nullptr;
+	}
+	if (status != B_OK)
+		return status;
+	if (options.cancel != nullptr && options.cancel->load())
+		return B_CANCELED;
+
+	{
+		BNode node(file.NodePath().c_str());
+		if (options.icons)
+			CreateIcons(*bitmap, file.NodePath().c_str());
+		BNodeInfo info(&node);
+		if (!options.mime.empty())
+			info.SetType(options.mime.c_str());
+	}
+	if (options.overwrite) {
+		status = file.PlaceReplacing(name.path);
+		if (status == B_OK && placed != nullptr)
+			*placed = name.path;
+		return status;
+	}
+	return file.PlaceNoReplace(name, placed);
+}

@@ -1,0 +1,36 @@
+// One still picture of a batch: the filter chain over the loaded bitmap, then the write through
+// the translator roster into a file that appears only when complete, with its type and icons.
+#pragma once
+
+#include <SupportDefs.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+class BBitmap;
+class BTranslatorRoster;
+struct OutputName;
+
+// Runs the filters named in chain, in order, over *in. A filter that is not loaded or gives no
+// output is skipped. Between steps a result replaces *in (the previous input is destroyed); at
+// the end *out holds the last result, or *in itself when no step gave one, and then
+// *inputOwned is cleared so that the bitmap is destroyed once.
+void RunFilterChain(const std::vector<std::string>& chain, BBitmap** in, BBitmap** out,
+                    bool* inputOwned);
+
+struct WriteOptions {
+	uint32 type = 0;                           // the output format's type code
+	std::string mime;                          // the type the written file gets
+	bool icons = false;                        // GenerateFileIcon
+	bool overwrite = false;                    // OverWriteFiles: replace what is at the path
+	BTranslatorRoster* roster = nullptr;       // null: the default roster
+	const std::atomic<bool>* cancel = nullptr; // set: drop the output instead of placing it
+};
+
+// Writes *bitmap at name in the chosen format; the bitmap goes back into *bitmap (null if the
+// roster could not return it). The file exists under its name only once it is complete; with
+// overwrite off it never replaces a file, taking the next " copy" name on a clash. *placed
+// is the path written. B_CANCELED when cancel was set before the file was placed.
+status_t WriteBitmap(BBitmap** bitmap, const OutputName& name, const WriteOptions& options,
+                     std::string* placed);
