@@ -109,12 +109,15 @@ TEST(Fonts, TruncatesToFit)
 		std::string tail = cut.substr(ellipsis + 3);
 		EXPECT_EQ(std::string(path).substr(0, head.size()), head);
 		EXPECT_EQ(std::string(path).substr(strlen(path) - tail.size()), tail);
-		if (mode == B_TRUNCATE_END)
+		if (mode == B_TRUNCATE_END) {
 			EXPECT_TRUE(tail.empty());
-		if (mode == B_TRUNCATE_BEGINNING)
+		}
+		if (mode == B_TRUNCATE_BEGINNING) {
 			EXPECT_TRUE(head.empty());
-		if (mode == B_TRUNCATE_MIDDLE)
+		}
+		if (mode == B_TRUNCATE_MIDDLE) {
 			EXPECT_TRUE(!head.empty() && !tail.empty());
+		}
 	}
 	EXPECT_EQ(be_plain_font->TruncatedString(path, B_TRUNCATE_END, 1), "");
 	// Multi-byte characters are never split.
