@@ -162,7 +162,8 @@ status_t readHeader(BPositionIO* source, off_t start, Header* h)
 		if (infoSize >= 56)
 			h->masks[3] = le32(info + 52);
 	}
-	if (h->bitsPerPixel >= 16 && (h->masks[0] | h->masks[1] | h->masks[2]) == 0)
+	if ((h->bitsPerPixel == 16 || h->bitsPerPixel == 32) &&
+	    (h->masks[0] | h->masks[1] | h->masks[2]) == 0)
 		return B_ILLEGAL_DATA;
 	h->hasAlpha = h->masks[3] != 0;
 

@@ -1,0 +1,133 @@
+// Truncated, corrupt and oversized files give an error (NULL), never a crash; files that are no
+// pictures give NULL.
+
+#include "TranslatorTestSupport.h"
+
+#include <TranslationUtils.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+Bytes Text(const char* text)
+{
+	return Bytes(text, text + strlen(text));
+}
+
+void PutLE32(Bytes& b, size_t at, uint32 v)
+{
+	for (int i = 0; i < 4; i++)
+		b[at + i] = (uint8)(v >> (8 * i));
+}
+
+// Sets QUERNIX_MAX_PIXELS for the life of the object.
+class PixelLimit {
+public:
+	explicit PixelLimit(const char* limit) { setenv("QUERNIX_MAX_PIXELS", limit, 1); }
+	~PixelLimit() { unsetenv("QUERNIX_MAX_PIXELS"); }
+};
+
+const uint32 kTypes[] = {B_PNG_FORMAT, B_JPEG_FORMAT, B_BMP_FORMAT, B_TGA_FORMAT, B_PPM_FORMAT};
+
+} // namespace
+
+TEST(DamagedFileTest, TruncatedFilesOfEveryFormat)
+{
+	auto picture = MakePicture(48, 32, B_RGBA32);
+	for (uint32 type : kTypes) {
+		Bytes file = Encode(*picture, type);
+		ASSERT_FALSE(file.empty());
+		ASSERT_NE(Decode(file), nullptr);
+		for (double fraction : {0.0, 0.02, 0.1, 0.5, 0.9}) {
+			Bytes cut(file.begin(), file.begin() + (size_t)(file.size() * fraction));
+			EXPECT_EQ(Decode(cut), nullptr)
+			    << std::string((const char*)&type, 4) << " cut at " << fraction;
+		}
+	}
+}
+
+TEST(DamagedFileTest, CorruptHeaders)
+{
+	auto picture = MakePicture(16, 8, B_RGB32);
+	Bytes png = Encode(*picture, B_PNG_FORMAT);
+	Bytes jpeg = Encode(*picture, B_JPEG_FORMAT);
+	Bytes bmp = Encode(*picture, B_BMP_FORMAT);
+	Bytes tga = Encode(*picture, B_TGA_FORMAT);
+
+	struct Case {
+		const char* what;
+		Bytes file;
+	};
+	std::vector<Case> cases;
+	Bytes b = png;
+	b[16] = 0x7f; // width, now disagreeing with the chunk's checksum
+	cases.push_back({"PNG header checksum", b});
+	b = png;
+	for (size_t i = 60; i < b.size() - 12; i++)
+		b[i] ^= 0x5a;
+	cases.push_back({"PNG compressed data", b});
+	b = jpeg;
+	for (size_t i = 4; i < b.size(); i++)
+		b[i] = (uint8)(i * 31);
+	cases.push_back({"JPEG garbage after the start", b});
+	b = bmp;
+	b[28] = 7;
+	cases.push_back({"BMP bit depth 7", b});
+	b = bmp;
+	PutLE32(b, 18, 0x7fffffff);
+	cases.push_back({"BMP enormous width", b});
+	b = bmp;
+	PutLE32(b, 30, 9);
+	cases.push_back({"BMP unknown compression", b});
+	b = tga;
+	b[16] = 31;
+	cases.push_back({"TGA depth 31", b});
+	b = tga;
+	b[12] = b[13] = b[14] = b[15] = 0xff;
+	cases.push_back({"TGA size beyond the data", b});
+	cases.push_back({"PPM without a size", Text("P6\n# nothing\n")});
+	cases.push_back({"PGM maximum above 65535", Text("P2\n2 1\n70000\n1 2\n")});
+	cases.push_back({"PPM short of values", Text("P3\n2 2\n255\n1 2 3 4 5 6\n")});
+	cases.push_back({"PBM bad digit", Text("P1\n2 1\n0 7\n")});
+	cases.push_back({"PPM 2 x 2 000 000 000", Text("P5\n2000000000 2000000000\n255\n abc")});
+
+	for (const Case& c : cases)
+		EXPECT_EQ(Decode(c.file), nullptr) << c.what;
+}
+
+TEST(DamagedFileTest, PixelLimitRefusesLargePictures)
+{
+	auto picture = MakePicture(20, 20, B_RGB32);
+	for (uint32 type : kTypes) {
+		Bytes file = Encode(*picture, type);
+		SCOPED_TRACE(std::string((const char*)&type, 4));
+		{
+			PixelLimit limit("399");
+			EXPECT_EQ(Decode(file), nullptr);
+		}
+		{
+			PixelLimit limit("400");
+			EXPECT_NE(Decode(file), nullptr);
+		}
+	}
+}
+
+TEST(DamagedFileTest, FilesThatAreNoPictures)
+{
+	EXPECT_EQ(BTranslationUtils::GetBitmapFile("/nonexistent/picture.png"), nullptr);
+	std::string text = WriteTemporaryFile(
+	    "notes.txt", Text("These are plain notes, not a picture.\nSecond line.\n"));
+	EXPECT_EQ(BTranslationUtils::GetBitmapFile(text.c_str()), nullptr);
+	std::string empty = WriteTemporaryFile("empty.png", Bytes());
+	EXPECT_EQ(BTranslationUtils::GetBitmapFile(empty.c_str()), nullptr);
+
+	// A real picture from a file, for contrast.
+	std::string png =
+	    WriteTemporaryFile("real.png", Encode(*MakePicture(7, 3, B_RGB32), B_PNG_FORMAT));
+	std::unique_ptr<BBitmap> bitmap(BTranslationUtils::GetBitmapFile(png.c_str()));
+	ASSERT_NE(bitmap, nullptr);
+	EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, 6, 2));
+}

@@ -1,0 +1,86 @@
+// Every format and pixel layout written through the roster and read back: exact for the
+// lossless formats, close (colour PSNR) for JPEG, alpha kept where the format holds it.
+
+#include "TranslatorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+struct Format {
+	uint32 type;
+	const char* name;
+	bool lossless;
+	bool keepsAlpha;
+};
+
+const Format kFormats[] = {
+    {B_PNG_FORMAT, "PNG", true, true},  {B_JPEG_FORMAT, "JPEG", false, false},
+    {B_BMP_FORMAT, "BMP", true, true},  {B_TGA_FORMAT, "TGA", true, true},
+    {B_PPM_FORMAT, "PPM", true, false},
+};
+
+struct Layout {
+	const char* name;
+	color_space space;
+	int32 width;
+	int32 height;
+};
+
+const Layout kLayouts[] = {
+    {"opaque RGB", B_RGB32, 37, 23},    {"RGBA with alpha", B_RGBA32, 31, 17},
+    {"grey", B_GRAY8, 19, 11},          {"palette", B_CMAP8, 16, 9},
+    {"1 x 1", B_RGB32, 1, 1},           {"3 x 5", B_RGB32, 3, 5},
+    {"odd RGBA 5 x 3", B_RGBA32, 5, 3},
+};
+
+} // namespace
+
+TEST(RoundTripTest, EveryFormatAndLayout)
+{
+	for (const Format& format : kFormats) {
+		for (const Layout& layout : kLayouts) {
+			SCOPED_TRACE(std::string(format.name) + ", " + layout.name);
+			auto picture = MakePicture(layout.width, layout.height, layout.space);
+			Bytes file = Encode(*picture, format.type);
+			auto result = Decode(file);
+			if (result == nullptr || result->Bounds() != picture->Bounds()) {
+				ADD_FAILURE() << "no picture back from " << file.size() << " bytes";
+				continue;
+			}
+
+			bool alpha = layout.space == B_RGBA32 && format.keepsAlpha;
+			if (layout.space == B_RGB32 || layout.space == B_RGBA32)
+				EXPECT_EQ(result->ColorSpace(), alpha ? B_RGBA32 : B_RGB32);
+			else
+				EXPECT_TRUE(result->ColorSpace() == B_RGB32 || result->ColorSpace() == B_RGBA32);
+
+			if (!format.lossless) {
+				// Gradients at the default quality; tiny pictures suffer most from 4:2:0.
+				EXPECT_GT(ColourPSNR(*picture, *result), layout.width < 8          ? 20
+				                                         : layout.space == B_CMAP8 ? 25
+				                                                                   : 30);
+				continue;
+			}
+			int mismatches = 0;
+			for (int32 y = 0; y <= picture->Bounds().IntegerHeight(); y++) {
+				for (int32 x = 0; x <= picture->Bounds().IntegerWidth(); x++) {
+					uint8 want[4], got[4];
+					PixelAt(*picture, x, y, want);
+					PixelAt(*result, x, y, got);
+					if (!alpha)
+						want[3] = 255;
+					if (memcmp(want, got, 4) != 0 && mismatches++ < 3) {
+						ADD_FAILURE() << "pixel " << x << ", " << y << ": want " << (int)want[0]
+						              << "," << (int)want[1] << "," << (int)want[2] << ","
+						              << (int)want[3] << " got " << (int)got[0] << ","
+						              << (int)got[1] << "," << (int)got[2] << "," << (int)got[3];
+					}
+				}
+			}
+			EXPECT_EQ(mismatches, 0);
+		}
+	}
+}

@@ -1,0 +1,122 @@
+#include "TranslatorTestSupport.h"
+
+#include <BitmapStream.h>
+#include <DataIO.h>
+#include <SystemPalette.h>
+#include <TranslationUtils.h>
+#include <TranslatorRoster.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+std::unique_ptr<BBitmap> MakePicture(int32 width, int32 height, color_space space)
+{
+	auto picture = std::make_unique<BBitmap>(BRect(0, 0, width - 1, height - 1), space);
+	uint8* bits = (uint8*)picture->Bits();
+	for (int32 y = 0; y < height; y++) {
+		uint8* row = bits + (size_t)y * picture->BytesPerRow();
+		for (int32 x = 0; x < width; x++) {
+			uint8 r = (uint8)(40 + 180 * x / std::max(1, width - 1));
+			uint8 g = (uint8)(30 + 200 * y / std::max(1, height - 1));
+			uint8 b = (uint8)(200 - (x + y) * 3 % 150);
+			switch (space) {
+			case B_GRAY8:
+				row[x] = (uint8)(r / 2 + g / 2);
+				break;
+			case B_CMAP8:
+				row[x] = index_for_color(r, g, b); // never the transparent index
+				break;
+			default:
+				row[x * 4 + 0] = b;
+				row[x * 4 + 1] = g;
+				row[x * 4 + 2] = r;
+				row[x * 4 + 3] = space == B_RGBA32 ? (uint8)((x * 37 + y * 11) % 256) : 255;
+				break;
+			}
+		}
+	}
+	return picture;
+}
+
+Bytes Encode(const BBitmap& picture, uint32 type, BMessage* ioExtension)
+{
+	// The stream takes the copy and destroys it.
+	BBitmapStream stream(new BBitmap(&picture));
+	BMallocIO out;
+	if (BTranslatorRoster::Default()->Translate(&stream, nullptr, ioExtension, &out, type) != B_OK)
+		return Bytes();
+	const uint8* data = (const uint8*)out.Buffer();
+	return Bytes(data, data + out.BufferLength());
+}
+
+std::unique_ptr<BBitmap> Decode(const Bytes& file, BMessage* ioExtension)
+{
+	BMemoryIO source(file.data(), file.size());
+	if (ioExtension == nullptr)
+		return std::unique_ptr<BBitmap>(BTranslationUtils::GetBitmap(&source));
+	BBitmapStream out;
+	if (BTranslatorRoster::Default()->Translate(&source, nullptr, ioExtension, &out,
+	                                            B_TRANSLATOR_BITMAP) != B_OK)
+		return nullptr;
+	BBitmap* bitmap = nullptr;
+	out.DetachBitmap(&bitmap);
+	return std::unique_ptr<BBitmap>(bitmap);
+}
+
+void PixelAt(const BBitmap& picture, int32 x, int32 y, uint8 bgra[4])
+{
+	const uint8* row = (const uint8*)picture.Bits() + (size_t)y * picture.BytesPerRow();
+	switch (picture.ColorSpace()) {
+	case B_GRAY8:
+		bgra[0] = bgra[1] = bgra[2] = row[x];
+		bgra[3] = 255;
+		break;
+	case B_CMAP8: {
+		rgb_color c = system_colors()->color_list[row[x]];
+		bgra[0] = c.blue;
+		bgra[1] = c.green;
+		bgra[2] = c.red;
+		bgra[3] = row[x] == B_TRANSPARENT_MAGIC_CMAP8 ? 0 : 255;
+		break;
+	}
+	default:
+		for (int i = 0; i < 4; i++)
+			bgra[i] = row[x * 4 + i];
+		if (picture.ColorSpace() != B_RGBA32)
+			bgra[3] = 255;
+		break;
+	}
+}
+
+double ColourPSNR(const BBitmap& a, const BBitmap& b)
+{
+	int32 width = a.Bounds().IntegerWidth() + 1;
+	int32 height = a.Bounds().IntegerHeight() + 1;
+	double sum = 0;
+	for (int32 y = 0; y < height; y++) {
+		for (int32 x = 0; x < width; x++) {
+			uint8 p[4], q[4];
+			PixelAt(a, x, y, p);
+			PixelAt(b, x, y, q);
+			for (int i = 0; i < 3; i++)
+				sum += (p[i] - q[i]) * (p[i] - q[i]);
+		}
+	}
+	double mse = sum / ((double)width * height * 3);
+	return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+std::string WriteTemporaryFile(const std::string& name, const Bytes& bytes)
+{
+	const char* home = getenv("HOME");
+	std::string path = std::string(home != nullptr ? home : "/tmp") + "/" + name;
+	FILE* file = fopen(path.c_str(), "wb");
+	if (file != nullptr) {
+		if (!bytes.empty())
+			fwrite(bytes.data(), 1, bytes.size(), file);
+		fclose(file);
+	}
+	return path;
+}
