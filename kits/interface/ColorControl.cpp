@@ -13,7 +13,7 @@
 
 namespace {
 constexpr uint32 kFieldChanged = 'ccfc';
-constexpr float kFieldWidth = 72;
+constexpr float kFieldWidth = 84;
 constexpr float kFieldGap = 6;
 
 int32 Pack(rgb_color c)
@@ -34,7 +34,7 @@ BColorControl::BColorControl(BPoint leftTop, color_control_layout layout, float 
 		BMessage* changed = new BMessage(kFieldChanged);
 		fField[i] = new BTextControl(BRect(0, 0, kFieldWidth, 10), "_channel", labels[i], "0",
 		                             changed, B_FOLLOW_LEFT | B_FOLLOW_TOP);
-		fField[i]->SetDivider(38);
+		fField[i]->SetDivider(46);
 		fField[i]->TextView()->SetMaxBytes(3);
 		for (char c = 0; c < 127; c++)
 			if (c >= ' ' && (c < '0' || c > '9'))

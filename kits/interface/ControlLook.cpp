@@ -90,14 +90,12 @@ void ControlLook::DrawCheckBox(BView* view, BRect box, bool on, bool enabled, bo
 	if (!on)
 		return;
 	// A cross, two pixels thick, inside the white square.
-	BRect m = box.InsetByCopy(4, 4);
+	BRect m = box.InsetByCopy(3, 3);
 	view->SetHighColor(enabled ? kMark : kShadow);
-	for (int d = 0; d < 2; d++) {
-		view->StrokeLine(BPoint(m.left + d, m.top), BPoint(m.right, m.bottom - d));
-		view->StrokeLine(BPoint(m.left, m.top + d), BPoint(m.right - d, m.bottom));
-		view->StrokeLine(BPoint(m.left + d, m.bottom), BPoint(m.right, m.top + d));
-		view->StrokeLine(BPoint(m.left, m.bottom - d), BPoint(m.right - d, m.top));
-	}
+	view->SetPenSize(2);
+	view->StrokeLine(m.LeftTop(), m.RightBottom());
+	view->StrokeLine(m.LeftBottom(), m.RightTop());
+	view->SetPenSize(1);
 }
 
 void ControlLook::DrawRadioButton(BView* view, BRect box, bool on, bool enabled, bool pressed)

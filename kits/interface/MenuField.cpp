@@ -74,14 +74,16 @@ void BMenuField::Draw(BRect)
 	GetFont(&font);
 	BRect button = MenuFrame();
 	if (!fLabel.empty() && fDivider > 0) {
+		// A label wider than the divider allows is shortened rather than run under the button.
+		std::string label = ControlLook::TruncateEnd(font, fLabel.c_str(), fDivider - 3);
 		float x = 1;
 		if (fAlign == B_ALIGN_RIGHT)
-			x = fDivider - 5 - StringWidth(fLabel.c_str());
+			x = fDivider - 5 - StringWidth(label.c_str());
 		else if (fAlign == B_ALIGN_CENTER)
-			x = std::floor((fDivider - StringWidth(fLabel.c_str())) / 2);
+			x = std::floor((fDivider - StringWidth(label.c_str())) / 2);
 		SetDrawingMode(B_OP_OVER);
 		SetHighColor(fEnabled ? labelColor : ControlLook::kDisabledText);
-		DrawString(fLabel.c_str(), BPoint(x, ControlLook::CenteredBaseline(font, button)));
+		DrawString(label.c_str(), BPoint(x, ControlLook::CenteredBaseline(font, button)));
 		SetDrawingMode(B_OP_COPY);
 	}
 	bool enabled = fEnabled && (fMenu == nullptr || fMenu->IsEnabled());

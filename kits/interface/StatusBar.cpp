@@ -1,5 +1,6 @@
 #include "StatusBar.h"
 
+#include <AppDefs.h>
 #include <ControlLook.h>
 #include <Font.h>
 #include <Message.h>

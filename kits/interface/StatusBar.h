@@ -6,6 +6,8 @@
 
 #include <string>
 
+// Posted to it, B_UPDATE_STATUS_BAR ("delta", "text", "trailing_text") and B_RESET_STATUS_BAR
+// ("label", "trailing_label") do what Update and Reset do.
 class BStatusBar : public BView {
 public:
 	BStatusBar(BRect frame, const char* name, const char* label = nullptr,
@@ -52,11 +54,4 @@ private:
 	float fCurrent = 0;
 	float fBarHeight = 16;
 	rgb_color fBarColor = {50, 150, 255, 255};
-};
-
-// Messages a status bar answers when posted to it: B_UPDATE_STATUS_BAR with "delta", "text",
-// "trailing_text"; B_RESET_STATUS_BAR with "label", "trailing_label".
-enum {
-	B_UPDATE_STATUS_BAR = 'SBUP',
-	B_RESET_STATUS_BAR = 'SBRS',
 };
