@@ -165,9 +165,12 @@ int BatchTool::Run(const BatchOptions& options)
 		converter.Wait();
 	}
 	ShowProgress(true);
-	int32 skipped = fSkipped + collector.Filtered();
-	printf("%d converted, %d skipped, %d failed\n", (int)fConverted, (int)skipped, (int)fFailed);
-	bool all = missing == 0 && skipped == 0 && fFailed == 0 && fConverted == fTotal;
+	printf("%d converted, %d skipped, %d failed", (int)fConverted, (int)fSkipped, (int)fFailed);
+	// Files the filter rule leaves out never join the list, as in the window.
+	if (collector.Filtered() > 0)
+		printf(" (%d files that are no pictures left out)", (int)collector.Filtered());
+	printf("\n");
+	bool all = missing == 0 && fSkipped == 0 && fFailed == 0 && fConverted == fTotal;
 	return all ? 0 : 1;
 }
 

@@ -1,0 +1,182 @@
+// quernix-batch, the built program, on folder trees of the test's own.
+#include <Bitmap.h>
+#include <BitmapStream.h>
+#include <File.h>
+#include <Node.h>
+#include <NodeInfo.h>
+#include <TranslationUtils.h>
+#include <TranslatorFormats.h>
+#include <TranslatorRoster.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32 Pattern(int32 x, int32 y)
+{
+	return 0xff000000u | (uint32)(x * 40) << 16 | (uint32)(y * 50) << 8 | (uint32)(x * y);
+}
+
+void WritePng(const std::string& path, int32 width = 5, int32 height = 3)
+{
+	fs::create_directories(fs::path(path).parent_path());
+	BBitmap* bitmap = new BBitmap(BRect(0, 0, width - 1, height - 1), B_RGB32);
+	for (int32 y = 0; y < height; y++) {
+		for (int32 x = 0; x < width; x++) {
+			uint32 p = Pattern(x, y);
+			memcpy(static_cast<uint8*>(bitmap->Bits()) + y * bitmap->BytesPerRow() + 4 * x, &p, 4);
+		}
+	}
+	BBitmapStream stream(bitmap);
+	BFile file(path.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
+	ASSERT_EQ(
+	    BTranslatorRoster::Default()->Translate(&stream, nullptr, nullptr, &file, B_PNG_FORMAT),
+	    B_OK);
+}
+
+struct Result {
+	int status = -1;
+	std::string out;
+	std::string err;
+};
+
+class BatchToolTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		char folder[] = "/tmp/quernix-cli-XXXXXX";
+		ASSERT_NE(mkdtemp(folder), nullptr);
+		fRoot = std::string(folder) + "/";
+		fs::remove_all(std::string(getenv("XDG_CONFIG_HOME")) + "/Quernix");
+	}
+	void TearDown() override { fs::remove_all(fRoot); }
+
+	Result Run(const std::string& arguments)
+	{
+		std::string command = std::string(QUERNIX_DIR "/quernix-batch ") + arguments + " >" +
+		                      fRoot + "stdout 2>" + fRoot + "stderr";
+		Result result;
+		int status = system(command.c_str());
+		result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+		result.out = Slurp(fRoot + "stdout");
+		result.err = Slurp(fRoot + "stderr");
+		return result;
+	}
+	static std::string Slurp(const std::string& path)
+	{
+		std::ifstream file(path);
+		std::stringstream text;
+		text << file.rdbuf();
+		return text.str();
+	}
+	// Every file below folder, relative to it.
+	std::set<std::string> Files(const std::string& folder)
+	{
+		std::set<std::string> files;
+		for (const auto& entry : fs::recursive_directory_iterator(fRoot + folder)) {
+			if (entry.is_regular_file())
+				files.insert(fs::relative(entry.path(), fRoot + folder).string());
+		}
+		return files;
+	}
+
+	std::string fRoot;
+};
+
+TEST_F(BatchToolTest, ConvertsAFolderTreeWithTheWindowsNamesAndNumbers)
+{
+	WritePng(fRoot + "in/top.png");
+	WritePng(fRoot + "in/deep/er/bottom.png");
+	WritePng(fRoot + "in/deep/middle.png");
+	std::ofstream(fRoot + "in/deep/notes.txt") << "words\n";
+	fs::create_directory_symlink(fRoot + "in", fRoot + "in/deep/loop"); // back to a parent
+	Result r = Run("-f 'PNG image' -F mirror --base-name shot --extension png -o " + fRoot +
+	               "out --flat " + fRoot + "in " + fRoot + "in/top.png");
+	EXPECT_EQ(r.status, 0) << r.out << r.err;
+	EXPECT_EQ(r.out, "3 converted, 0 skipped, 0 failed (1 files that are no pictures left out)\n");
+	EXPECT_EQ(r.err, "") << "no progress line when standard error is no terminal";
+	// Sorted shallower folders first, numbered in that order.
+	EXPECT_EQ(Files("out"), (std::set<std::string>{"shot0.png", "shot1.png", "shot2.png"}));
+	std::unique_ptr<BBitmap> first(
+	    BTranslationUtils::GetBitmapFile((fRoot + "out/shot0.png").c_str()));
+	ASSERT_NE(first, nullptr);
+	uint32 p;
+	memcpy(&p, first->Bits(), 4);
+	EXPECT_EQ(p & 0xffffff, Pattern(4, 0) & 0xffffff) << "top.png, mirrored";
+	std::unique_ptr<BBitmap> last(
+	    BTranslationUtils::GetBitmapFile((fRoot + "out/shot2.png").c_str()));
+	ASSERT_NE(last, nullptr);
+}
+
+TEST_F(BatchToolTest, KeepsTheFolderStructureBelowTheCommonRoot)
+{
+	WritePng(fRoot + "photos/2024/a.png");
+	WritePng(fRoot + "photos/2024/may/b.png");
+	Result r = Run("-f 'PNG image' --keep-structure -o " + fRoot + "out " + fRoot + "photos");
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(Files("out"), (std::set<std::string>{"2024/a.png", "2024/may/b.png"}));
+}
+
+TEST_F(BatchToolTest, ExitStatus)
+{
+	WritePng(fRoot + "in/good.png");
+	std::ofstream(fRoot + "in/broken.png") << "\x89PNG but nothing else";
+	{
+		// Typed as a picture, so that the filter rule lets it in.
+		BNode node((fRoot + "in/broken.png").c_str());
+		BNodeInfo(&node).SetType("image/png");
+	}
+	Result r = Run("--no-settings -f 'PNG image' -o " + fRoot + "out " + fRoot + "in");
+	EXPECT_EQ(r.status, 1) << "one input did not convert";
+	EXPECT_NE(r.out.find("1 converted, 1 skipped, 0 failed"), std::string::npos) << r.out;
+
+	EXPECT_EQ(Run("-f 'No such format' " + fRoot + "in").status, 2);
+	EXPECT_EQ(Run("-F no-such-filter " + fRoot + "in").status, 2);
+	EXPECT_EQ(Run("--jobs zero " + fRoot + "in").status, 2);
+	EXPECT_EQ(Run("-f 'PNG image' " + fRoot + "missing").status, 1);
+}
+
+TEST_F(BatchToolTest, OptionsNotGivenComeFromTheSettingsFile)
+{
+	WritePng(fRoot + "in/pic.png");
+	std::string folder = std::string(getenv("XDG_CONFIG_HOME")) + "/Quernix";
+	fs::create_directories(folder);
+	std::ofstream(folder + "/config").flush();
+	BNode config((folder + "/config").c_str());
+	for (auto [name, text] : {std::pair<const char*, std::string>{"ChangeBaseName", "1"},
+	                          {"ChangeBaseNameText", "fromfile"},
+	                          {"MaintainDirStructure", "0"},
+	                          {"OutputDirectoryPath", fRoot + "configured/"}}) {
+		config.WriteAttr(name, B_STRING_TYPE, 0, text.c_str(), text.size() + 1);
+	}
+	EXPECT_EQ(Run("-f 'PNG image' " + fRoot + "in").status, 0);
+	EXPECT_EQ(Files("configured"), std::set<std::string>{"fromfile0"});
+	EXPECT_EQ(Run("--no-settings -f 'PNG image' -o " + fRoot + "plain " + fRoot + "in").status, 0);
+	EXPECT_EQ(Files("plain"), std::set<std::string>{"in/pic.png"});
+}
+
+TEST_F(BatchToolTest, HelpAndLists)
+{
+	Result help = Run("--help");
+	EXPECT_EQ(help.status, 0);
+	for (const char* option :
+	     {"--format", "--filter", "--output", "--in-place", "--keep-structure", "--flat",
+	      "--base-name", "--extension", "--overwrite", "--no-overwrite", "--icons", "--jobs",
+	      "--list-formats", "--list-filters", "--no-settings", "Exit status"}) {
+		EXPECT_NE(help.out.find(option), std::string::npos) << option;
+	}
+	EXPECT_NE(Run("--list-formats").out.find("PNG image\timage/png\n"), std::string::npos);
+	EXPECT_NE(Run("--list-filters").out.find("mirror\tMirror the images.\n"), std::string::npos);
+}
+
+} // namespace
