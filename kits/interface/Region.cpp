@@ -121,8 +121,8 @@ void BRegion::Include(clipping_rect rect)
 		if (pieces.empty())
 			return;
 	}
-	fRects.insert(fRects.end(), pieces.begin(), pieces.end());
-	Normalize();
+	for (const clipping_rect& piece : pieces)
+		AddMerged(piece);
 }
 
 void BRegion::Include(const BRegion* region)
@@ -265,31 +265,84 @@ void BRegion::PrintToStream() const
 		printf("  (%d, %d, %d, %d)\n", r.left, r.top, r.right, r.bottom);
 }
 
-// Sorts the rectangles (each pass sorts first, and the last pass changes nothing) and joins
-// neighbours that form a rectangle together, so that repeated splitting does not fragment the
-// region without end.
-void BRegion::Normalize()
+// Adds a rectangle that overlaps none of the region's, joined with any neighbour it forms a
+// rectangle with, keeping the order. Linear, so that building an update region from many small
+// rectangles stays fast.
+void BRegion::AddMerged(clipping_rect r)
 {
-	bool merged = true;
-	while (merged && fRects.size() > 1) {
-		merged = false;
-		std::sort(fRects.begin(), fRects.end(), [](const clipping_rect& a, const clipping_rect& b) {
-			return a.top != b.top ? a.top < b.top : a.left < b.left;
-		});
+	bool joined = true;
+	while (joined) {
+		joined = false;
 		for (size_t i = 0; i < fRects.size(); i++) {
-			for (size_t j = i + 1; j < fRects.size(); j++) {
-				clipping_rect& a = fRects[i];
-				const clipping_rect& b = fRects[j];
-				bool sideBySide = a.top == b.top && a.bottom == b.bottom && a.right + 1 == b.left;
-				bool stacked = a.left == b.left && a.right == b.right && a.bottom + 1 == b.top;
-				if (sideBySide || stacked) {
-					a.right = std::max(a.right, b.right);
-					a.bottom = std::max(a.bottom, b.bottom);
-					fRects.erase(fRects.begin() + j);
-					merged = true;
-					break;
-				}
+			const clipping_rect& e = fRects[i];
+			bool sideBySide = e.top == r.top && e.bottom == r.bottom &&
+			                  (e.right + 1 == r.left || r.right + 1 == e.left);
+			bool stacked = e.left == r.left && e.right == r.right &&
+			               (e.bottom + 1 == r.top || r.bottom + 1 == e.top);
+			if (sideBySide || stacked) {
+				r = clipping_rect{std::min(e.left, r.left), std::min(e.top, r.top),
+				                  std::max(e.right, r.right), std::max(e.bottom, r.bottom)};
+				fRects.erase(fRects.begin() + i);
+				joined = true;
+				break;
 			}
 		}
 	}
+	auto position = std::lower_bound(fRects.begin(), fRects.end(), r,
+	                                 [](const clipping_rect& a, const clipping_rect& b) {
+		                                 return a.top != b.top ? a.top < b.top : a.left < b.left;
+	                                 });
+	fRects.insert(position, r);
+}
+
+// Joins neighbours that together form a rectangle, so that repeated splitting does not fragment
+// the region without end, and sorts the result by top, then left. Each pass is a sort and a walk.
+void BRegion::Normalize()
+{
+	auto byRow = [](const clipping_rect& a, const clipping_rect& b) {
+		if (a.top != b.top)
+			return a.top < b.top;
+		if (a.bottom != b.bottom)
+			return a.bottom < b.bottom;
+		return a.left < b.left;
+	};
+	auto byColumn = [](const clipping_rect& a, const clipping_rect& b) {
+		if (a.left != b.left)
+			return a.left < b.left;
+		if (a.right != b.right)
+			return a.right < b.right;
+		return a.top < b.top;
+	};
+	bool merged = true;
+	while (merged && fRects.size() > 1) {
+		merged = false;
+		std::sort(fRects.begin(), fRects.end(), byRow);
+		std::vector<clipping_rect> joined;
+		joined.reserve(fRects.size());
+		for (const clipping_rect& r : fRects) {
+			clipping_rect* last = joined.empty() ? nullptr : &joined.back();
+			if (last != nullptr && last->top == r.top && last->bottom == r.bottom &&
+			    last->right + 1 == r.left) {
+				last->right = r.right;
+				merged = true;
+			} else {
+				joined.push_back(r);
+			}
+		}
+		std::sort(joined.begin(), joined.end(), byColumn);
+		fRects.clear();
+		for (const clipping_rect& r : joined) {
+			clipping_rect* last = fRects.empty() ? nullptr : &fRects.back();
+			if (last != nullptr && last->left == r.left && last->right == r.right &&
+			    last->bottom + 1 == r.top) {
+				last->bottom = r.bottom;
+				merged = true;
+			} else {
+				fRects.push_back(r);
+			}
+		}
+	}
+	std::sort(fRects.begin(), fRects.end(), [](const clipping_rect& a, const clipping_rect& b) {
+		return a.top != b.top ? a.top < b.top : a.left < b.left;
+	});
 }

@@ -58,6 +58,7 @@ public:
 	static clipping_rect ToClipping(BRect rect);
 
 private:
+	void AddMerged(clipping_rect rect);
 	void Normalize();
 
 	// Disjoint rectangles, sorted by top, then left.

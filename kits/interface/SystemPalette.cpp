@@ -83,5 +83,10 @@ const color_map* system_colors()
 // Exact rather than through index_map: used once per drawing call, not per pixel.
 uint8 index_for_color(uint8 red, uint8 green, uint8 blue)
 {
-	return Nearest(*system_colors(), red, green, blue);
+	const color_map* map = system_colors();
+	uint8 guess = map->index_map[(red >> 3) << 10 | (green >> 3) << 5 | blue >> 3];
+	const rgb_color& c = map->color_list[guess];
+	if (c.red == red && c.green == green && c.blue == blue)
+		return guess;
+	return Nearest(*map, red, green, blue);
 }
