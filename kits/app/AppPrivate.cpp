@@ -48,18 +48,15 @@ status_t LooperPort::Enqueue(std::unique_ptr<BMessage> message, bigtime_t timeou
 	return B_OK;
 }
 
-bool LooperPort::Next(std::unique_ptr<BMessage>* message)
+bool LooperPort::WaitForWork(bool* timedOut)
 {
+	*timedOut = false;
 	std::unique_lock<std::mutex> lock(queueMutex);
 	while (true) {
 		if (closed)
 			return false;
-		if (!queue.empty()) {
-			*message = std::move(queue.front());
-			queue.pop_front();
-			spaceFreed.notify_one();
+		if (!queue.empty())
 			return true;
-		}
 		if (wakeUp == B_INFINITE_TIMEOUT) {
 			queueChanged.wait(lock);
 			continue;
@@ -67,11 +64,22 @@ bool LooperPort::Next(std::unique_ptr<BMessage>* message)
 		bigtime_t remaining = wakeUp - system_time();
 		if (remaining <= 0) {
 			wakeUp = B_INFINITE_TIMEOUT;
-			message->reset();
+			*timedOut = true;
 			return true;
 		}
 		queueChanged.wait_for(lock, std::chrono::microseconds(remaining));
 	}
+}
+
+std::unique_ptr<BMessage> LooperPort::Pop()
+{
+	std::lock_guard<std::mutex> lock(queueMutex);
+	if (queue.empty())
+		return nullptr;
+	std::unique_ptr<BMessage> message = std::move(queue.front());
+	queue.pop_front();
+	spaceFreed.notify_one();
+	return message;
 }
 
 void LooperPort::SetWakeUpTime(bigtime_t when)

@@ -27,9 +27,11 @@ struct LooperPort {
 
 	// Queue; with the queue full, waits up to timeout (0: not at all) unless force is set.
 	status_t Enqueue(std::unique_ptr<BMessage> message, bigtime_t timeout, bool force);
-	// Waits for the next message or the wake-up time; a null message means it timed out.
-	// Returns false once the port is closed.
-	bool Next(std::unique_ptr<BMessage>* message);
+	// Waits until a message is queued (true) or the wake-up time passed (true, timedOut set).
+	// Messages stay queued until Pop(), so that they count while the looper waits for its
+	// lock. Returns false once the port is closed.
+	bool WaitForWork(bool* timedOut);
+	std::unique_ptr<BMessage> Pop();
 	void SetWakeUpTime(bigtime_t when);
 	bigtime_t WakeUpTime() const;
 	bool IsMessageWaiting() const;

@@ -101,12 +101,14 @@ status_t BLooper::ThreadEntry(void* data)
 void BLooper::RunLoop(bool deleteWhenDone)
 {
 	while (true) {
-		std::unique_ptr<BMessage> message;
-		if (!fPort->Next(&message))
+		bool timedOut;
+		if (!fPort->WaitForWork(&timedOut))
 			return;
 		if (fPort->Lock(B_INFINITE_TIMEOUT) != B_OK)
 			return;
-		bool timedOut = !message;
+		std::unique_ptr<BMessage> message;
+		if (!timedOut)
+			message = fPort->Pop();
 		if (message && message->fDelivery.targetToken == kQuitTarget)
 			fQuitting = true;
 		else if (message)
