@@ -22,18 +22,34 @@ inline int Clamp255(int v)
 	return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
-// Output bytes of pixels 1 .. pixels, computed around themselves: count = 4 * pixels bytes
-// starting at the second pixel of each row pointer. Written so that the compiler vectorises it:
-// no branches, constant weights, 16-bit sums (|sum| <= 9 * 255).
+// Output bytes of pixels 1 .. pixels, computed around themselves: count = 4 * pixels bytes from
+// the second pixel of each row pointer. The kernels of this system are the same in their left
+// and right column, so each column of the window is combined once (edge and middle weights) into
+// short runs of 16-bit sums, and each output byte is edge(k - 4) + middle(k) + edge(k + 4). Both
+// loops are plain enough for the compiler to vectorise; |sum| <= 9 * 255 fits 16 bits.
 template <Kernel3x3 K>
 __attribute__((target_clones("avx2", "default"))) void
 ConvolveInterior(const uint8* above, const uint8* row, const uint8* below, uint8* out, int32 count)
 {
-	for (int32 k = 0; k < count; k++) {
-		int v = K.w[0][0] * above[k - 4] + K.w[0][1] * above[k] + K.w[0][2] * above[k + 4] +
-		        K.w[1][0] * row[k - 4] + K.w[1][1] * row[k] + K.w[1][2] * row[k + 4] +
-		        K.w[2][0] * below[k - 4] + K.w[2][1] * below[k] + K.w[2][2] * below[k + 4];
-		out[k] = (uint8)Clamp255(v);
+	static_assert(K.w[0][0] == K.w[0][2] && K.w[1][0] == K.w[1][2] && K.w[2][0] == K.w[2][2],
+	              "the left and right columns of the kernel are the same");
+	const int32 kRun = 1024;
+	int16 edge[kRun + 8];
+	int16 middle[kRun + 8];
+	for (int32 start = 0; start < count; start += kRun) {
+		int32 n = std::min(kRun, count - start);
+		const uint8* a = above + start - 4;
+		const uint8* r = row + start - 4;
+		const uint8* b = below + start - 4;
+		for (int32 j = 0; j < n + 8; j++) {
+			edge[j] = (int16)(K.w[0][0] * a[j] + K.w[1][0] * r[j] + K.w[2][0] * b[j]);
+			middle[j] = (int16)(K.w[0][1] * a[j] + K.w[1][1] * r[j] + K.w[2][1] * b[j]);
+		}
+		uint8* o = out + start;
+		for (int32 j = 0; j < n; j++) {
+			int16 v = (int16)(edge[j] + middle[j + 4] + edge[j + 8]);
+			o[j] = (uint8)(v < 0 ? 0 : (v > 255 ? 255 : v));
+		}
 	}
 }
 
