@@ -1,8 +1,11 @@
 #include "FilterSupport.h"
 
-// The alert ("This filter does not have any options.", one "Ok" button, information icon) needs
-// the interface kit's BAlert; until that lands the call shows nothing.
+#include <Alert.h>
+
+// Modal: Go returns when the user dismisses the alert, and deletes it.
 void ShowNoOptionsAlert(const char* title)
 {
-	(void)title;
+	BAlert* alert = new BAlert(title, "This filter does not have any options.", "Ok", nullptr,
+		nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+	alert->Go();
 }
