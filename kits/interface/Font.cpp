@@ -40,18 +40,6 @@ uint16 FaceForStyle(const char* style)
 	return face != 0 ? face : (uint16)B_REGULAR_FACE;
 }
 
-// Byte offsets of the character boundaries of a UTF-8 string, the end included.
-std::vector<int32> CharacterBoundaries(const char* string, int32 length)
-{
-	std::vector<int32> bounds{0};
-	int32 offset = 0;
-	while (offset < length) {
-		BPrivate::next_utf8(string, length, &offset);
-		bounds.push_back(offset);
-	}
-	return bounds;
-}
-
 } // namespace
 
 const BFont* be_plain_font = &sPlainFont;
@@ -206,39 +194,63 @@ std::string BFont::TruncatedString(const char* string, uint32 mode, float width)
 	if (string == nullptr)
 		return std::string();
 	int32 length = (int32)strlen(string);
-	if (StringWidth(string, length) <= width)
+	std::shared_ptr<FontFace> face = RenderFace();
+	if (face == nullptr)
 		return std::string(string, length);
-	float ellipsisWidth = StringWidth(kEllipsis);
+	// Widths are sums of advances, so the width of any head or tail comes from prefix sums.
+	std::vector<int32> bounds{0};
+	std::vector<double> prefix{0};
+	for (int32 offset = 0; offset < length;) {
+		uint32 c = BPrivate::next_utf8(string, length, &offset);
+		bounds.push_back(offset);
+		prefix.push_back(prefix.back() + face->Advance(c, fSize));
+	}
+	int32 characters = (int32)bounds.size() - 1;
+	double total = prefix.back();
+	if (total <= width)
+		return std::string(string, length);
+	double ellipsisWidth = StringWidth(kEllipsis);
 	if (ellipsisWidth > width)
 		return std::string();
-	std::vector<int32> bounds = CharacterBoundaries(string, length);
-	int32 characters = (int32)bounds.size() - 1;
-	auto head = [&](int32 n) { return std::string(string, bounds[n]); };
-	auto tail = [&](int32 n) { return std::string(string + bounds[characters - n]); };
-	auto fits = [&](const std::string& s) {
-		return StringWidth(s.c_str(), (int32)s.size()) <= width;
-	};
 
-	// The widest result that fits, found by trying fewer kept characters until one does.
-	for (int32 kept = characters - 1; kept > 0; kept--) {
-		std::string candidate;
+	// How many characters each side keeps when kept characters remain in all.
+	auto split = [&](int32 kept, int32* head, int32* tail) {
 		switch (mode) {
 		case B_TRUNCATE_BEGINNING:
-			candidate = kEllipsis + tail(kept);
+			*head = 0;
+			*tail = kept;
 			break;
 		case B_TRUNCATE_MIDDLE:
 		case B_TRUNCATE_SMART:
-			candidate = head((kept + 1) / 2) + kEllipsis + tail(kept / 2);
+			*head = (kept + 1) / 2;
+			*tail = kept / 2;
 			break;
 		case B_TRUNCATE_END:
 		default:
-			candidate = head(kept) + kEllipsis;
+			*head = kept;
+			*tail = 0;
 			break;
 		}
-		if (fits(candidate))
-			return candidate;
+	};
+	auto widthOf = [&](int32 kept) {
+		int32 head, tail;
+		split(kept, &head, &tail);
+		return prefix[head] + ellipsisWidth + (total - prefix[characters - tail]);
+	};
+	// The width grows with the characters kept: the most that fit, by bisection.
+	int32 low = 0;
+	int32 high = characters - 1;
+	while (low < high) {
+		int32 middle = (low + high + 1) / 2;
+		if (widthOf(middle) <= width)
+			low = middle;
+		else
+			high = middle - 1;
 	}
-	return kEllipsis;
+	int32 head, tail;
+	split(low, &head, &tail);
+	return std::string(string, bounds[head]) + kEllipsis +
+	       std::string(string + bounds[characters - tail]);
 }
 
 void BFont::GetTruncatedStrings(const char* in[], int32 count, uint32 mode, float width,

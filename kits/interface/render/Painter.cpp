@@ -572,9 +572,15 @@ void Painter::DrawPixels(const DrawState& state, const void* bits, int32 width, 
 				writer.IndexRun(y, a, run.data(), count);
 				return;
 			}
-			for (int32 i = 0; i < count; i++)
-				pixel_to_rgba32(row, space, sx[i], run.data() + i * 4);
-			writer.SourceRun(y, a, run.data(), count);
+			uint8* out = run.data();
+			if (space == B_RGBA32) {
+				for (int32 i = 0; i < count; i++)
+					memcpy(out + i * 4, row + sx[i] * 4, 4);
+			} else {
+				for (int32 i = 0; i < count; i++)
+					pixel_to_rgba32(row, space, sx[i], out + i * 4);
+			}
+			writer.SourceRun(y, a, out, count);
 		});
 	}
 }

@@ -122,6 +122,10 @@ void PixelWriter::CoverageSpan(int32 y, int32 x0, const uint8* coverage, int32 c
 void PixelWriter::SourceRun(int32 y, int32 x, const uint8* bgra, int32 count)
 {
 	uint8* p = PixelAddress(x, y);
+	if (fMode == B_OP_COPY && !fIndexed) {
+		memcpy(p, bgra, (size_t)count * 4);
+		return;
+	}
 	for (int32 i = 0; i < count; i++, p += fBytesPerPixel, bgra += 4) {
 		bool transparent = bgra[3] == 0;
 		switch (fMode) {
