@@ -39,6 +39,34 @@ float getFloat(const uint8* bytes)
 	return value;
 }
 
+// A colour space code from a stream; only named ones may become a color_space.
+bool isKnownSpace(uint32 value)
+{
+	switch (value) {
+	case B_GRAY1:
+	case B_GRAY8:
+	case B_RGB24:
+	case B_CMAP8:
+	case B_RGB16:
+	case B_RGB32:
+	case B_RGB15:
+	case B_RGB24_BIG:
+	case B_RGB16_BIG:
+	case B_RGB32_BIG:
+	case B_RGB15_BIG:
+	case B_RGBA32:
+	case B_RGBA15:
+	case B_RGBA32_BIG:
+	case B_RGBA15_BIG:
+	case B_CMY24:
+	case B_CMYK32:
+	case B_CMYA32:
+		return true;
+	default:
+		return false;
+	}
+}
+
 bool isWhole(float value)
 {
 	return std::isfinite(value) && std::fabs(value) < 1e9f && std::floor(value) == value;
@@ -68,7 +96,10 @@ status_t read_bits_header(const uint8 bytes[B_TRANSLATOR_BITMAP_HEADER_SIZE],
 	h.bounds =
 	    BRect(getFloat(bytes + 4), getFloat(bytes + 8), getFloat(bytes + 12), getFloat(bytes + 16));
 	h.rowBytes = get32(bytes + 20);
-	h.colors = (color_space)get32(bytes + 24);
+	uint32 space = get32(bytes + 24);
+	if (!isKnownSpace(space))
+		return B_ILLEGAL_DATA;
+	h.colors = (color_space)space;
 	h.dataSize = get32(bytes + 28);
 
 	const BRect& b = h.bounds;
