@@ -8,7 +8,7 @@
 //   field    uint32 type code, uint8 flags (bit 0: fixed size, other bits 0), 3 bytes 0,
 //            uint32 name length (1 to 255, no terminator), uint32 item count (at least 1),
 //            the name's bytes, then
-//            fixed size: uint32 item size, then count items of that size;
+//            fixed size: uint32 item size (at least 1), then count items of that size;
 //            otherwise:  count times (uint32 item size, the item's bytes)
 //
 // Items of the kit's own types are checked as they are read: numbers, points, rectangles,
@@ -322,6 +322,8 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
 	if (!ValidItem(type, bytes, numBytes, 0))
 		return B_BAD_VALUE;
 	Field* field = FindField(name);
+	if (field == nullptr && isFixedSize && numBytes == 0)
+		return B_BAD_VALUE; // fixed-size items have a size
 	if (field == nullptr) {
 		fFields.push_back(Field{name, type, isFixedSize, {}});
 		field = &fFields.back();
@@ -1036,7 +1038,9 @@ status_t BMessage::UnflattenFields(const uint8* data, size_t size, int depth)
 
 		uint32 fixedSize = 0;
 		if (field.fixedSize) {
-			if (!reader.UInt32(&fixedSize) || (uint64)fixedSize * itemCount > reader.Left())
+			// Every item takes input bytes, so the count cannot outgrow the data.
+			if (!reader.UInt32(&fixedSize) || fixedSize == 0 ||
+			    (uint64)fixedSize * itemCount > reader.Left())
 				return B_BAD_DATA;
 		} else if (itemCount > reader.Left() / 4) {
 			return B_BAD_DATA;
