@@ -11,7 +11,14 @@
 // Patterns are 8 × 8 bits, one byte a row, the top bit the leftmost pixel; they repeat from the
 // target's pixel (0, 0), whatever the origin. A set bit draws the high colour, a clear bit the low
 // colour (B_OP_COPY); B_OP_OVER draws only the set bits, B_OP_ERASE draws the set bits in the low
-// colour, B_OP_INVERT inverts the pixels of the set bits.
+// colour, B_OP_INVERT inverts the pixels of the set bits. B_OP_ALPHA blends each colour over the
+// pixels by its own alpha (source over; the target's alpha composes the same way under both
+// alpha functions); B_OP_ADD, B_OP_SUBTRACT and B_OP_BLEND work per channel, clamped; B_OP_MIN and
+// B_OP_MAX keep the darker or the brighter of the two colours; B_OP_SELECT swaps pixels of the
+// high colour and of the low colour.
+//
+// Into a B_CMAP8 target colours go to their nearest palette index; B_TRANSPARENT_COLOR (and any
+// colour of alpha 0) goes to the transparent index B_TRANSPARENT_MAGIC_CMAP8.
 #pragma once
 
 #include <Font.h>
@@ -98,8 +105,10 @@ public:
 	                int32 bytesPerRow, color_space space, BRect source, BRect destination);
 
 	// Draws length bytes of UTF-8 text with its baseline starting at baseline, in the state's
-	// font and high colour (anti-aliased, blended over the pixels below). Returns the advance,
-	// the distance the pen moves to the right.
+	// font and high colour, anti-aliased against the pixels already there in every mode (not
+	// against the low colour: text then looks the same on any background). B_OP_ERASE draws in
+	// the low colour, B_OP_INVERT inverts the glyphs' inner pixels, and only B_OP_ALPHA applies
+	// the colour's own alpha. Returns the advance, the distance the pen moves to the right.
 	float DrawString(const DrawState& state, const char* text, int32 length, BPoint baseline,
 	                 const escapement_delta* delta = nullptr);
 
