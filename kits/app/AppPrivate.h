@@ -17,8 +17,10 @@ class BLooper;
 
 namespace BPrivate {
 
-// Asks a looper's thread to leave its loop; never seen by handlers.
+// Asks a looper's thread to leave its loop; never seen by handlers. It is told apart from any
+// message of the same code by its delivery target.
 enum { kQuitLooperMessage = '_QIT' };
+const int32 kQuitTarget = -2;
 
 // A looper's queue and its recursive lock. It outlives the looper, so that a thread holding a
 // messenger can still ask it safely; once the looper is gone it is closed.

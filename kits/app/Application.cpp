@@ -210,16 +210,16 @@ thread_id BApplication::Run()
 
 void BApplication::Quit()
 {
-	if (!fRunning || find_thread(nullptr) == fThread) {
+	if (fRunning && find_thread(nullptr) == fThread) {
 		// The loop ends after the current message; Run() returns in its own thread.
-		if (fRunning)
-			BLooper::Quit();
+		BLooper::Quit();
 		return;
 	}
+	// From another thread, or before Run(): the loop ends when it reaches this request.
 	if (!Lock())
 		return;
 	auto quit = std::make_unique<BMessage>(BPrivate::kQuitLooperMessage);
-	quit->fDelivery.targetToken = -2;
+	quit->fDelivery.targetToken = BPrivate::kQuitTarget;
 	QueueMessage(std::move(quit), 0);
 	UnlockFully();
 }

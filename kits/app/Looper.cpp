@@ -10,13 +10,6 @@
 #include <algorithm>
 #include <unistd.h>
 
-namespace {
-
-// The delivery target that marks the internal quit request.
-const int32 kQuitTarget = -2;
-
-} // namespace
-
 BLooper::BLooper(const char* name, int32 priority, int32 portCapacity)
     : BHandler(name), fPriority(priority)
 {
@@ -109,7 +102,7 @@ void BLooper::RunLoop(bool deleteWhenDone)
 		std::unique_ptr<BMessage> message;
 		if (!timedOut)
 			message = fPort->Pop();
-		if (message && message->fDelivery.targetToken == kQuitTarget)
+		if (message && message->fDelivery.targetToken == BPrivate::kQuitTarget)
 			fQuitting = true;
 		else if (message)
 			Dispatch(std::move(message));
@@ -165,7 +158,7 @@ void BLooper::Quit()
 	if (!Lock())
 		return;
 	auto quit = std::make_unique<BMessage>(BPrivate::kQuitLooperMessage);
-	quit->fDelivery.targetToken = kQuitTarget;
+	quit->fDelivery.targetToken = BPrivate::kQuitTarget;
 	QueueMessage(std::move(quit), 0);
 	thread_id thread = fThread;
 	UnlockFully();

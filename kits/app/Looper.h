@@ -18,6 +18,7 @@
 #include <Handler.h>
 #include <OS.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -115,8 +116,8 @@ private:
 	std::vector<BHandler*> fHandlers;
 	BHandler* fPreferredHandler = nullptr;
 	std::unique_ptr<BMessage> fCurrentMessage;
-	thread_id fThread = -1;
+	std::atomic<thread_id> fThread{-1};
 	int32 fPriority = B_NORMAL_PRIORITY;
-	bool fRunning = false;
+	std::atomic<bool> fRunning{false};
 	bool fQuitting = false;
 };

@@ -260,3 +260,13 @@ TEST(Application, IdentityAndOneAtATime)
 	EXPECT_EQ(BMessenger(kSignature), be_app_messenger);
 	EXPECT_FALSE(BMessenger("application/x-vnd.Nobody").IsValid());
 }
+
+TEST(Application, QuitBeforeRunIsNotLost)
+{
+	// Asked before the loop runs, the quit still ends it; a lost request would hang here.
+	TestApp app;
+	std::thread other([&] { app.Quit(); }); // waits for the lock that Run() gives up
+	snooze(20000);
+	EXPECT_EQ(app.Run(), find_thread(nullptr));
+	other.join();
+}

@@ -29,6 +29,9 @@ TEST(Looper, DeliversInOrderToEachTarget)
 	looper->AddHandler(&other);
 	thread_id thread = looper->Run();
 	ASSERT_GT(thread, 0);
+	char name[B_OS_NAME_LENGTH];
+	ASSERT_EQ(get_thread_name(thread, name, sizeof(name)), B_OK);
+	EXPECT_STREQ(name, "recording looper");
 
 	for (int32 i = 0; i < 200; i++)
 		Post(looper, 'ordr', i, i % 3 == 0 ? &other : nullptr);
