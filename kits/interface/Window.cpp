@@ -26,6 +26,8 @@
 #include <map>
 #include <mutex>
 
+#include <sys/stat.h>
+
 using namespace BPrivate;
 
 namespace BPrivate {
@@ -210,8 +212,10 @@ void WindowState::DisplayEventArrived(const DisplayEvent& event)
 		message.what = B_SIMPLE_DATA;
 		int32 count = 0;
 		for (const std::string& path : event.paths) {
+			// Only what exists: a reference may name a missing entry.
+			struct stat st;
 			entry_ref ref;
-			if (get_ref_for_path(path.c_str(), &ref) == B_OK) {
+			if (stat(path.c_str(), &st) == 0 && get_ref_for_path(path.c_str(), &ref) == B_OK) {
 				message.AddRef("refs", &ref);
 				count++;
 			}
@@ -1076,7 +1080,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 	}
 	case kMsgDisplayClosed:
 		if ((fState->flags & B_NOT_CLOSABLE) == 0)
-			PostMessage(B_QUIT_REQUESTED);
+			PostMessage(B_QUIT_REQUESTED, this);
 		return;
 	case kMsgWindowSync:
 		fState->DrawUpdate();
@@ -1405,7 +1409,7 @@ void BWindow::HandleKeyDown(BMessage* message, BHandler* handler)
 		uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);
 		bool plain = (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY)) == 0;
 		if (plain && length == 1 && bytes[0] == B_ESCAPE && (fState->flags & B_CLOSE_ON_ESCAPE)) {
-			PostMessage(B_QUIT_REQUESTED);
+			PostMessage(B_QUIT_REQUESTED, this);
 			return;
 		}
 		BButton* button = fState->defaultButton;

@@ -129,7 +129,7 @@ public:
 		e.where = BPoint(width, height);
 		fLog->Add(e);
 	}
-	void MakeFocus(bool focus) override
+	void MakeFocus(bool focus = true) override
 	{
 		BView::MakeFocus(focus);
 		Log(focus ? "Focus" : "Unfocus");

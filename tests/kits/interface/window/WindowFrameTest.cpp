@@ -82,6 +82,10 @@ TEST(WindowFrame, CloseButtonAsksQuitRequested)
 	LogWindow* window = new LogWindow(&log, BRect(100, 100, 299, 199));
 	WindowGuard guard(window);
 	window->allowQuit = false;
+	// A focus view takes what is posted to the window without a target, not the close request.
+	LogView* field = new LogView(&log, BRect(0, 0, 9, 9), "field");
+	window->AddChild(field);
+	field->MakeFocus();
 	window->Show();
 	BMessenger messenger(window);
 

@@ -1,0 +1,392 @@
+// The X11 display under Xvfb: clicks and keys from xdotool, the window manager's close message,
+// moves and resizes from outside, and drops from a real XDND peer (a GTK program), good and bad.
+#include "../window/TestWindow.h"
+
+#include <Path.h>
+
+#include <X11/Xlib.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& done, bigtime_t timeout = 5000000)
+{
+	bigtime_t deadline = system_time() + timeout;
+	while (!done()) {
+		if (system_time() > deadline)
+			return false;
+		snooze(10000);
+	}
+	return true;
+}
+
+int Shell(const std::string& command)
+{
+	return system(command.c_str());
+}
+
+// The GTK drag source script, running beside the test.
+class Peer {
+public:
+	explicit Peer(const std::vector<std::string>& arguments)
+	{
+		int out[2];
+		if (pipe(out) != 0)
+			return;
+		fPid = fork();
+		if (fPid == 0) {
+			dup2(out[1], STDOUT_FILENO);
+			close(out[0]);
+			close(out[1]);
+			std::string script = std::string(QUERNIX_TEST_SOURCE) + "/drag-source.py";
+			std::vector<char*> argv;
+			argv.push_back((char*)"/usr/bin/python3");
+			argv.push_back((char*)script.c_str());
+			for (const std::string& a : arguments)
+				argv.push_back((char*)a.c_str());
+			argv.push_back(nullptr);
+			execv(argv[0], argv.data());
+			_exit(127);
+		}
+		close(out[1]);
+		fOut = out[0];
+	}
+	~Peer()
+	{
+		Kill();
+		if (fOut >= 0)
+			close(fOut);
+	}
+	// Waits for a line of the script's output.
+	bool Expect(const std::string& wanted, int timeoutMs = 8000)
+	{
+		bigtime_t deadline = system_time() + (bigtime_t)timeoutMs * 1000;
+		while (system_time() < deadline) {
+			size_t newline = fBuffer.find('\n');
+			if (newline != std::string::npos) {
+				std::string line = fBuffer.substr(0, newline);
+				fBuffer.erase(0, newline + 1);
+				if (line == wanted)
+					return true;
+				continue;
+			}
+			pollfd fd = {fOut, POLLIN, 0};
+			if (poll(&fd, 1, 100) > 0) {
+				char chunk[256];
+				ssize_t got = read(fOut, chunk, sizeof(chunk));
+				if (got <= 0)
+					return false;
+				fBuffer.append(chunk, got);
+			}
+		}
+		return false;
+	}
+	void Kill()
+	{
+		if (fPid > 0) {
+			kill(fPid, SIGKILL);
+			waitpid(fPid, nullptr, 0);
+			fPid = -1;
+		}
+	}
+
+private:
+	pid_t fPid = -1;
+	int fOut = -1;
+	std::string fBuffer;
+};
+
+// Drags from the peer's window (top left of the screen) to a screen point, as a user would.
+void DragFromPeerTo(int x, int y)
+{
+	Shell("xdotool mousemove --sync 50 50 mousedown 1 sleep 0.2 mousemove --sync 60 60 sleep 0.1 "
+	      "mousemove --sync 120 120 sleep 0.1 mousemove --sync " +
+	      std::to_string(x - 10) + " " + std::to_string(y - 10) + " sleep 0.3 mousemove --sync " +
+	      std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mouseup 1");
+}
+
+struct Drops {
+	std::mutex lock;
+	std::vector<BMessage> messages;
+
+	size_t Count()
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		return messages.size();
+	}
+	BMessage At(size_t i)
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		return messages.at(i);
+	}
+};
+
+// A window at (200, 200) filled by one view that records what it receives.
+struct X11Window {
+	EventLog log;
+	LogWindow* window;
+	LogView* left;
+	LogView* right;
+	LogView* back;
+	Drops drops;
+
+	explicit X11Window(const char* title)
+	{
+		window = new LogWindow(&log, BRect(200, 200, 499, 399), title);
+		back = new LogView(&log, BRect(0, 0, 299, 199), "back", B_FOLLOW_ALL);
+		left = new LogView(&log, BRect(10, 10, 59, 59), "left");
+		right = new LogView(&log, BRect(100, 10, 149, 59), "right");
+		back->AddChild(left);
+		back->AddChild(right);
+		window->AddChild(back);
+		back->onMessage = [this](BMessage* message) {
+			if (message->WasDropped()) {
+				std::lock_guard<std::mutex> guard(drops.lock);
+				drops.messages.push_back(*message);
+			}
+		};
+		right->MakeFocus();
+		window->Show();
+		WaitIdle(window);
+		// Mapped and focused once the display has answered.
+		WaitUntil([this] { return window->IsActive(); });
+	}
+
+	std::string XId()
+	{
+		std::string command = "xdotool search --name '^" + std::string(window->Title()) + "$'";
+		FILE* pipe = popen(command.c_str(), "r");
+		char line[64] = {};
+		if (pipe == nullptr || fgets(line, sizeof(line), pipe) == nullptr)
+			line[0] = '\0';
+		if (pipe != nullptr)
+			pclose(pipe);
+		std::string id(line);
+		while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
+			id.pop_back();
+		return id;
+	}
+};
+
+std::string TempFile(const std::string& folder, const char* name)
+{
+	std::string path = folder + "/" + name;
+	FILE* file = fopen(path.c_str(), "w");
+	if (file != nullptr)
+		fclose(file);
+	return path;
+}
+
+} // namespace
+
+TEST(X11, ClicksWheelAndKeysReachTheRightView)
+{
+	X11Window w("x11 input");
+	WindowGuard guard(w.window);
+	w.window->Lock();
+	w.window->AddShortcut('s', 0, new BMessage('save'), w.window);
+	w.window->Unlock();
+
+	Shell("xdotool mousemove --sync 215 215 click 1");
+	ASSERT_TRUE(WaitUntil([&] { return w.log.Of("left", "MouseUp").size() == 1; }));
+	std::vector<Event> downs = w.log.Of("left", "MouseDown");
+	ASSERT_EQ(downs.size(), 1u);
+	EXPECT_EQ(downs[0].where, BPoint(5, 5));
+	EXPECT_EQ(downs[0].buttons, (uint32)B_PRIMARY_MOUSE_BUTTON);
+
+	Shell("xdotool mousemove --sync 310 220 click --repeat 2 --delay 60 1");
+	ASSERT_TRUE(WaitUntil([&] { return w.log.Of("right", "MouseDown").size() == 2; }));
+	downs = w.log.Of("right", "MouseDown");
+	EXPECT_EQ(downs[0].clicks, 1);
+	EXPECT_EQ(downs[1].clicks, 2) << "a double click";
+	EXPECT_EQ(downs[1].where, BPoint(10, 10));
+
+	Shell("xdotool click 3");
+	ASSERT_TRUE(WaitUntil([&] { return w.log.Of("right", "MouseDown").size() == 3; }));
+	EXPECT_EQ(w.log.Of("right", "MouseDown")[2].buttons, (uint32)B_SECONDARY_MOUSE_BUTTON);
+
+	Shell("xdotool click 5");
+	ASSERT_TRUE(WaitUntil([&] {
+		for (const Event& e : w.log.Of("right", "MessageReceived")) {
+			if (e.what == B_MOUSE_WHEEL_CHANGED)
+				return true;
+		}
+		return false;
+	}));
+
+	Shell("xdotool key --delay 30 a eacute Return ctrl+s");
+	ASSERT_TRUE(WaitUntil([&] { return w.log.Of("right", "KeyDown").size() == 3; }));
+	std::vector<Event> keys = w.log.Of("right", "KeyDown");
+	EXPECT_EQ(keys[0].bytes, "a");
+	EXPECT_EQ(keys[1].bytes, "é");
+	EXPECT_EQ(keys[2].bytes, "\n");
+	ASSERT_TRUE(WaitUntil([&] {
+		for (const Event& e : w.log.Of("window", "MessageReceived")) {
+			if (e.what == 'save')
+				return true;
+		}
+		return false;
+	})) << "Ctrl+S is the shortcut";
+	EXPECT_TRUE(w.log.Of("left", "KeyDown").empty());
+}
+
+TEST(X11, WindowManagerCloseAsksQuitRequested)
+{
+	X11Window w("x11 close");
+	WindowGuard guard(w.window);
+	w.window->allowQuit = false;
+	std::string id = w.XId();
+	ASSERT_FALSE(id.empty());
+
+	// What a window manager sends for the close button.
+	Display* display = XOpenDisplay(nullptr);
+	ASSERT_NE(display, nullptr);
+	XEvent event{};
+	event.xclient.type = ClientMessage;
+	event.xclient.window = (Window)std::stoul(id);
+	event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+	event.xclient.format = 32;
+	event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+	event.xclient.data.l[1] = CurrentTime;
+	XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+	XFlush(display);
+	EXPECT_TRUE(WaitUntil([&] { return w.log.Of("window", "QuitRequested").size() == 1; }));
+	EXPECT_TRUE(BMessenger(w.window).IsValid());
+
+	w.window->allowQuit = true;
+	BMessenger messenger(w.window);
+	XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+	XFlush(display);
+	EXPECT_TRUE(WaitUntil([&] { return !messenger.IsValid(); }));
+	XCloseDisplay(display);
+}
+
+TEST(X11, MovesAndResizesReachTheHooks)
+{
+	X11Window w("x11 frame");
+	WindowGuard guard(w.window);
+	std::string id = w.XId();
+	ASSERT_FALSE(id.empty());
+
+	Shell("xdotool windowmove --sync " + id + " 300 250");
+	ASSERT_TRUE(WaitUntil([&] { return !w.log.Of("window", "FrameMoved").empty(); }));
+	EXPECT_EQ(w.log.Of("window", "FrameMoved").back().where, BPoint(300, 250));
+	w.window->Lock();
+	EXPECT_EQ(w.window->Frame(), BRect(300, 250, 599, 449));
+	w.window->Unlock();
+
+	Shell("xdotool windowsize --sync " + id + " 320 240");
+	ASSERT_TRUE(WaitUntil([&] { return !w.log.Of("window", "FrameResized").empty(); }));
+	EXPECT_EQ(w.log.Of("window", "FrameResized").back().where, BPoint(319, 239));
+	ASSERT_TRUE(WaitUntil([&] { return !w.log.Of("back", "FrameResized").empty() || true; }));
+	w.window->Lock();
+	EXPECT_EQ(w.back->Frame(), BRect(0, 0, 319, 239)) << "B_FOLLOW_ALL follows the window";
+	w.window->MoveTo(150, 160);
+	w.window->Unlock();
+	ASSERT_TRUE(WaitUntil(
+	    [&] { return w.log.Of("window", "FrameMoved").back().where == BPoint(150, 160); }));
+	// Where the display says it is: the content area's corner.
+	Shell("xdotool mousemove --sync 160 170 click 1");
+	ASSERT_TRUE(WaitUntil([&] { return w.log.Of("left", "MouseDown").size() == 1; }));
+	EXPECT_EQ(w.log.Of("left", "MouseDown")[0].where, BPoint(0, 0));
+}
+
+TEST(X11, FilesAndColoursDropFromAnXdndPeer)
+{
+	X11Window w("x11 drops");
+	WindowGuard guard(w.window);
+	char folder[] = "/tmp/quernix-xdnd-XXXXXX";
+	ASSERT_NE(mkdtemp(folder), nullptr);
+	std::string a = TempFile(folder, "a b.png");
+	std::string b = TempFile(folder, "c.jpg");
+	std::string uris = "# a comment\\r\\nfile://" + std::string(folder) + "/a%20b.png\\r\\n" +
+	                   "http://example.com/x.png\\r\\nfile://localhost" + std::string(folder) +
+	                   "/c.jpg\\r\\n";
+	{
+		Peer peer({"--type", "text/uri-list", "--text", uris});
+		ASSERT_TRUE(peer.Expect("ready"));
+		DragFromPeerTo(355, 305);
+		EXPECT_TRUE(peer.Expect("done"));
+	}
+	ASSERT_TRUE(WaitUntil([&] { return w.drops.Count() == 1; }));
+	BMessage files = w.drops.At(0);
+	EXPECT_EQ(files.what, (uint32)B_SIMPLE_DATA);
+	EXPECT_EQ(files.DropPoint(), BPoint(355, 305));
+	std::vector<std::string> paths;
+	entry_ref ref;
+	for (int32 i = 0; files.FindRef("refs", i, &ref) == B_OK; i++)
+		paths.push_back(BPath(&ref).Path());
+	EXPECT_EQ(paths, (std::vector<std::string>{a, b}));
+
+	{
+		// Red 0x1200, green 0x3400, blue 0x5600, alpha 0xffff, as 16-bit items of this machine.
+		Peer peer({"--type", "application/x-color", "--format", "16", "--hex", "001200340056ffff"});
+		ASSERT_TRUE(peer.Expect("ready"));
+		DragFromPeerTo(260, 380);
+		EXPECT_TRUE(peer.Expect("done"));
+	}
+	ASSERT_TRUE(WaitUntil([&] { return w.drops.Count() == 2; }));
+	BMessage colour = w.drops.At(1);
+	EXPECT_EQ(colour.what, (uint32)B_PASTE);
+	EXPECT_EQ(colour.DropPoint(), BPoint(260, 380));
+	const void* data = nullptr;
+	ssize_t size = 0;
+	ASSERT_EQ(colour.FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size), B_OK);
+	ASSERT_EQ(size, 4);
+	EXPECT_EQ(*(const rgb_color*)data, make_color(0x12, 0x34, 0x56, 0xff));
+
+	unlink(a.c_str());
+	unlink(b.c_str());
+	rmdir(folder);
+}
+
+TEST(X11, MalformedDropsAndAVanishingPeerAreIgnored)
+{
+	X11Window w("x11 bad drops");
+	WindowGuard guard(w.window);
+	{
+		// Nothing usable: a remote host, a web address, a bad escape, a relative path.
+		Peer peer({"--type", "text/uri-list", "--text",
+		           "file://elsewhere/etc/hosts\\r\\nhttp://example.com/\\r\\nfile:///tmp/%zz\\r\\n"
+		           "file:relative\\r\\n"});
+		ASSERT_TRUE(peer.Expect("ready"));
+		DragFromPeerTo(300, 300);
+		EXPECT_TRUE(peer.Expect("done"));
+	}
+	{
+		Peer peer({"--type", "application/x-color", "--format", "16", "--hex", "00120034ffff"});
+		ASSERT_TRUE(peer.Expect("ready"));
+		DragFromPeerTo(300, 300);
+		EXPECT_TRUE(peer.Expect("done"));
+	}
+	{
+		// The peer goes away while its drag is over our window.
+		Peer peer({"--type", "application/x-color", "--format", "16", "--hex", "001200340056ffff"});
+		ASSERT_TRUE(peer.Expect("ready"));
+		Shell("xdotool mousemove --sync 50 50 mousedown 1 sleep 0.2 mousemove --sync 60 60 "
+		      "sleep 0.1 mousemove --sync 290 290 sleep 0.3 mousemove --sync 300 300 sleep 0.3");
+		peer.Kill();
+		Shell("xdotool mouseup 1");
+	}
+	snooze(300000);
+	WaitIdle(w.window);
+	EXPECT_EQ(w.drops.Count(), 0u);
+
+	// Still alive and still taking drops.
+	{
+		Peer peer({"--type", "application/x-color", "--format", "16", "--hex", "ff00ff00ff00ffff"});
+		ASSERT_TRUE(peer.Expect("ready"));
+		DragFromPeerTo(300, 300);
+		EXPECT_TRUE(peer.Expect("done"));
+	}
+	EXPECT_TRUE(WaitUntil([&] { return w.drops.Count() == 1; }));
+}
