@@ -61,8 +61,8 @@ struct PNGSpec {
 	int colorType;
 	bool interlace;
 	std::function<void(int32 y, png_bytep row)> fillRow;
-	std::vector<png_color> palette;
-	std::vector<png_byte> paletteAlpha;
+	std::vector<png_color> palette = {};
+	std::vector<png_byte> paletteAlpha = {};
 	bool colourKey = false;
 	png_color_16 key = {};
 };

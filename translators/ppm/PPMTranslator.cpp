@@ -4,10 +4,13 @@
 #include "PPMFormats.h"
 #include "PPMReader.h"
 #include "PPMSettings.h"
+#include "PPMView.h"
 #include "PPMWriter.h"
 
 #include <BitsReader.h>
 #include <TranslatorAddOn.h>
+
+#include <new>
 
 namespace {
 
@@ -39,6 +42,16 @@ status_t translate(BPositionIO* source, const translator_info* info, BMessage* i
 	return B_NO_TRANSLATOR;
 }
 
+status_t makeConfig(BMessage*, BView** outView, BRect* outExtent)
+{
+	PPMView* view = new (std::nothrow) PPMView(*outExtent);
+	if (view == NULL)
+		return B_NO_MEMORY;
+	*outView = view;
+	*outExtent = view->Bounds();
+	return B_OK;
+}
+
 status_t getConfigMessage(BMessage* ioExtension)
 {
 	return ppm_settings().AddTo(ioExtension);
@@ -55,7 +68,7 @@ const translator_module kModule = {
     2,
     identify,
     translate,
-    NULL,
+    makeConfig,
     getConfigMessage,
 };
 

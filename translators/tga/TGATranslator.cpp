@@ -3,10 +3,13 @@
 #include "TGAFormats.h"
 #include "TGAReader.h"
 #include "TGASettings.h"
+#include "TGAView.h"
 #include "TGAWriter.h"
 
 #include <BitsReader.h>
 #include <TranslatorAddOn.h>
+
+#include <new>
 
 namespace {
 
@@ -36,6 +39,16 @@ status_t translate(BPositionIO* source, const translator_info* info, BMessage* i
 	return B_NO_TRANSLATOR;
 }
 
+status_t makeConfig(BMessage*, BView** outView, BRect* outExtent)
+{
+	TGAView* view = new (std::nothrow) TGAView(*outExtent);
+	if (view == NULL)
+		return B_NO_MEMORY;
+	*outView = view;
+	*outExtent = view->Bounds();
+	return B_OK;
+}
+
 status_t getConfigMessage(BMessage* ioExtension)
 {
 	return tga_settings().AddTo(ioExtension);
@@ -52,7 +65,7 @@ const translator_module kModule = {
     2,
     identify,
     translate,
-    NULL,
+    makeConfig,
     getConfigMessage,
 };
 
