@@ -70,7 +70,8 @@ status_t ReadWholeFile(const std::string& path, std::vector<char>* data)
 // Written beside the target, then renamed over it: a reader sees the old or the new file.
 status_t WriteWholeFile(const std::string& path, const void* data, size_t length)
 {
-	std::string temporary = path + ".new" + std::to_string(getpid());
+	std::string temporary =
+	    ParentOf(path) + "/." + LeafOf(path) + ".new" + std::to_string(getpid());
 	int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 	if (fd < 0)
 		return LastErrorStatus();
@@ -157,6 +158,154 @@ void RefreshDesktopDatabase()
 	}).detach();
 }
 
+// The entry's text form, one "key=value" line per value; "\\" and "\n" are escaped:
+//   type=text/x-vnd.Quernix-imagelist
+//   extension=qxil               (one line per extension)
+//   short_desc=... long_desc=... preferred_app=...
+//   icon:large=<hex> icon:mini=<hex>   (packed 8-bit rows)
+const char* const kStringKeys[] = {"type", "short_desc", "long_desc", "preferred_app"};
+
+struct IconKey {
+	const char* key;
+	type_code type;
+};
+const IconKey kIconKeys[] = {{"icon:large", B_LARGE_ICON_TYPE}, {"icon:mini", B_MINI_ICON_TYPE}};
+
+void AppendEscaped(std::string* out, const char* text)
+{
+	for (const char* c = text; *c != '\0'; c++) {
+		if (*c == '\\')
+			*out += "\\\\";
+		else if (*c == '\n')
+			*out += "\\n";
+		else
+			*out += *c;
+	}
+}
+
+bool Unescape(const std::string& text, std::string* out)
+{
+	out->clear();
+	for (size_t i = 0; i < text.size(); i++) {
+		if (text[i] != '\\') {
+			*out += text[i];
+			continue;
+		}
+		if (++i >= text.size())
+			return false;
+		if (text[i] == '\\')
+			*out += '\\';
+		else if (text[i] == 'n')
+			*out += '\n';
+		else
+			return false;
+	}
+	return true;
+}
+
+std::string EntryToText(const BMessage& entry)
+{
+	std::string text;
+	const char* value;
+	for (const char* key : kStringKeys) {
+		if (entry.FindString(key, &value) == B_OK) {
+			text += key;
+			text += '=';
+			AppendEscaped(&text, value);
+			text += '\n';
+		}
+	}
+	for (int32 i = 0; entry.FindString("extensions", i, &value) == B_OK; i++) {
+		text += "extension=";
+		AppendEscaped(&text, value);
+		text += '\n';
+	}
+	for (const IconKey& icon : kIconKeys) {
+		const void* data;
+		ssize_t size;
+		if (entry.FindData(icon.key, icon.type, &data, &size) != B_OK)
+			continue;
+		text += icon.key;
+		text += '=';
+		static const char kDigits[] = "0123456789abcdef";
+		for (ssize_t i = 0; i < size; i++) {
+			uint8 byte = static_cast<const uint8*>(data)[i];
+			text += kDigits[byte >> 4];
+			text += kDigits[byte & 15];
+		}
+		text += '\n';
+	}
+	return text;
+}
+
+int HexValue(char c)
+{
+	if (c >= '0' && c <= '9')
+		return c - '0';
+	if (c >= 'a' && c <= 'f')
+		return c - 'a' + 10;
+	if (c >= 'A' && c <= 'F')
+		return c - 'A' + 10;
+	return -1;
+}
+
+// B_BAD_DATA for anything but a sound entry whose first line names the type.
+status_t TextToEntry(const std::vector<char>& data, BMessage* entry)
+{
+	entry->MakeEmpty();
+	std::string text(data.begin(), data.end());
+	if (text.find('\0') != std::string::npos || text.compare(0, 5, "type=") != 0)
+		return B_BAD_DATA;
+	size_t pos = 0;
+	while (pos < text.size()) {
+		size_t end = text.find('\n', pos);
+		if (end == std::string::npos)
+			end = text.size();
+		std::string line = text.substr(pos, end - pos);
+		pos = end + 1;
+		if (line.empty())
+			continue;
+		size_t equals = line.find('=');
+		if (equals == std::string::npos)
+			return B_BAD_DATA;
+		std::string key = line.substr(0, equals);
+		std::string value;
+		bool known = false;
+		for (const IconKey& icon : kIconKeys) {
+			if (key != icon.key)
+				continue;
+			std::string hex = line.substr(equals + 1);
+			if (hex.size() % 2 != 0)
+				return B_BAD_DATA;
+			std::vector<uint8> bytes;
+			for (size_t i = 0; i < hex.size(); i += 2) {
+				int high = HexValue(hex[i]);
+				int low = HexValue(hex[i + 1]);
+				if (high < 0 || low < 0)
+					return B_BAD_DATA;
+				bytes.push_back(static_cast<uint8>(high << 4 | low));
+			}
+			if (entry->AddData(icon.key, icon.type, bytes.data(), bytes.size()) != B_OK)
+				return B_BAD_DATA;
+			known = true;
+		}
+		if (known)
+			continue;
+		if (!Unescape(line.substr(equals + 1), &value))
+			return B_BAD_DATA;
+		if (key == "extension") {
+			entry->AddString("extensions", value.c_str());
+			continue;
+		}
+		for (const char* stringKey : kStringKeys) {
+			if (key == stringKey && !entry->HasString(stringKey))
+				entry->AddString(stringKey, value.c_str());
+		}
+		// Keys of later versions are passed over.
+	}
+	return B_OK;
+}
+
 struct ExtensionIndex {
 	std::string folder;
 	struct timespec modified = {0, 0};
@@ -227,12 +376,14 @@ status_t MimeDatabase::Read(const char* type, BMessage* entry)
 	status_t status = ReadWholeFile(folder + "/" + name, &data);
 	if (status != B_OK)
 		return status;
-	entry->MakeEmpty();
-	if (data.empty() || entry->Unflatten(data.data(), data.size()) != B_OK) {
+	status = TextToEntry(data, entry);
+	const char* stored;
+	// An entry names its own type; one that names another is not this type's.
+	if (status == B_OK && (entry->FindString("type", &stored) != B_OK || EntryName(stored) != name))
+		status = B_BAD_DATA;
+	if (status != B_OK)
 		entry->MakeEmpty();
-		return B_BAD_DATA;
-	}
-	return B_OK;
+	return status;
 }
 
 status_t MimeDatabase::Write(const char* type, const BMessage& entry)
@@ -246,14 +397,8 @@ status_t MimeDatabase::Write(const char* type, const BMessage& entry)
 	status_t status = create_directory(folder.c_str(), 0700);
 	if (status != B_OK)
 		return status;
-	ssize_t size = entry.FlattenedSize();
-	if (size <= 0)
-		return size < 0 ? static_cast<status_t>(size) : B_ERROR;
-	std::vector<char> data(size);
-	status = entry.Flatten(data.data(), size);
-	if (status != B_OK)
-		return status;
-	return WriteWholeFile(folder + "/" + name, data.data(), data.size());
+	std::string text = EntryToText(entry);
+	return WriteWholeFile(folder + "/" + name, text.data(), text.size());
 }
 
 status_t MimeDatabase::Remove(const char* type)
@@ -275,13 +420,13 @@ status_t MimeDatabase::ListTypes(std::vector<std::string>* types)
 	if (dir == nullptr)
 		return B_OK;
 	while (struct dirent* file = readdir(dir)) {
-		if (file->d_name[0] == '.' || strstr(file->d_name, ".new") != nullptr)
+		// Entries start with a letter or digit; files being written start with a dot.
+		if (file->d_name[0] == '.')
 			continue;
 		BMessage entry;
 		std::string path = folder + "/" + file->d_name;
 		std::vector<char> data;
-		if (ReadWholeFile(path, &data) != B_OK || data.empty() ||
-		    entry.Unflatten(data.data(), data.size()) != B_OK)
+		if (ReadWholeFile(path, &data) != B_OK || TextToEntry(data, &entry) != B_OK)
 			continue;
 		const char* type;
 		if (entry.FindString("type", &type) == B_OK && EntryName(type) == file->d_name)

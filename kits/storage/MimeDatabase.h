@@ -1,9 +1,17 @@
-// The kit's own MIME database: one file per installed type in Quernix/mime of the user's data
-// folder. A file holds a flattened message with the fields "type", "extensions" (strings without
-// the dot), "short_desc", "long_desc", "preferred_app" and the icons "icon:large" and
-// "icon:mini" (packed 8-bit rows). A file's name is the type in lower case with "/" written as
-// "=" ("image=png"); only types that pass BMimeType::IsValid get one, so a name never leaves the
-// folder.
+// The kit's own MIME database: one text file per installed type in Quernix/mime of the user's
+// data folder, one "key=value" line per value (backslash and newline escaped as \\ and \n):
+//
+//   type=text/x-vnd.Quernix-imagelist      always the first line
+//   extension=qxil                         one line per extension, without the dot
+//   short_desc=...  long_desc=...  preferred_app=...
+//   icon:large=<hex>  icon:mini=<hex>      the icons' packed 8-bit rows
+//
+// Unknown keys are passed over; a file that does not start with its type's line is damaged. In
+// memory an entry is a message with the fields "type", "extensions", "short_desc", "long_desc",
+// "preferred_app", "icon:large" and "icon:mini". A file's name is the type in lower case with "/"
+// written as "=" ("image=png"); only types that pass BMimeType::IsValid get one, so a name never
+// leaves the folder. Files are written beside their place under a name starting with a dot and
+// then renamed over it, so a reader sees a whole entry.
 //
 // Types with extensions or descriptions are also written as shared-mime-info packages
 // (mime/packages/Quernix-<name>.xml of the data folder), after which update-mime-database runs

@@ -15,8 +15,8 @@ namespace BPrivate::Storage {
 
 namespace {
 
-// libmagic looks at the start of a file; this is as much as its default rules read.
-const size_t kSniffLength = 64 * 1024;
+// libmagic looks at the start of a file; pictures and videos show what they are in far less.
+const size_t kSniffLength = 16 * 1024;
 
 std::mutex sMagicLock;
 magic_t sMagic = nullptr;

@@ -133,8 +133,8 @@ status_t BResources::SetToImage(const void* address, bool clobber)
 		return fStatus = B_BAD_ADDRESS;
 	// The program itself has no name of its own in the loader's list.
 	const char* path = "/proc/self/exe";
-	if (map != nullptr && map->l_name != nullptr && map->l_name[0] == '/')
-		path = map->l_name;
+	if (map != nullptr && map->l_name != nullptr && map->l_name[0] != '\0')
+		path = map->l_name; // a library or add-on, by the name it was loaded under
 	else if (map == nullptr && info.dli_fname != nullptr && info.dli_fname[0] == '/')
 		path = info.dli_fname;
 	BFile file(path, B_READ_ONLY);

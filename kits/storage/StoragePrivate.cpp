@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -153,6 +155,62 @@ status_t RefForPath(const std::string& path, entry_ref* ref)
 	return ref->set_name(leaf.c_str());
 }
 
+namespace {
+
+void AddWithAncestors(std::vector<std::string>* folders, std::string folder)
+{
+	while (!folder.empty()) {
+		folders->push_back(folder);
+		if (folder == "/")
+			break;
+		folder = ParentOf(folder);
+	}
+}
+
+// Refs made outside this kit (the application kit makes them for the program's own file and
+// for the files named on its command line) name folders the kit has not seen. These are the
+// folders such refs can name: the program's, the working folder's, those of the command line's
+// arguments and the home folder, each with its ancestors.
+bool FindUnseenFolder(dev_t device, ino_t node, std::string* found)
+{
+	std::vector<std::string> folders;
+	char resolved[PATH_MAX];
+	if (realpath("/proc/self/exe", resolved) != nullptr)
+		AddWithAncestors(&folders, ParentOf(resolved));
+	if (getcwd(resolved, sizeof(resolved)) != nullptr)
+		AddWithAncestors(&folders, resolved);
+	if (FILE* file = fopen("/proc/self/cmdline", "re")) {
+		std::string argument;
+		int c;
+		while ((c = fgetc(file)) != EOF) {
+			if (c != '\0') {
+				argument += static_cast<char>(c);
+				continue;
+			}
+			if (!argument.empty() && realpath(argument.c_str(), resolved) != nullptr)
+				AddWithAncestors(&folders, ParentOf(resolved));
+			argument.clear();
+		}
+		fclose(file);
+	}
+	if (const char* home = getenv("HOME"); home != nullptr && home[0] == '/')
+		folders.push_back(NormalizePath(home));
+
+	for (const std::string& folder : folders) {
+		struct stat st;
+		if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+			continue;
+		RememberFolder(folder, st.st_dev, st.st_ino);
+		if (st.st_dev == device && st.st_ino == node) {
+			*found = folder;
+			return true;
+		}
+	}
+	return false;
+}
+
+} // namespace
+
 status_t PathForRef(const entry_ref* ref, std::string* path)
 {
 	if (ref == nullptr || ref->name == nullptr || ref->name[0] == '\0')
@@ -163,13 +221,20 @@ status_t PathForRef(const entry_ref* ref, std::string* path)
 	{
 		std::lock_guard<std::mutex> lock(sFolderLock);
 		auto found = sFolders.find(FolderKey{ref->device, ref->directory});
-		if (found == sFolders.end())
-			return B_ENTRY_NOT_FOUND;
-		folder = found->second;
+		if (found != sFolders.end())
+			folder = found->second;
 	}
-	// The folder may have moved since: the ref is good only while the path still leads to it.
+	// A remembered folder may have moved or gone since, and its inode been given to another:
+	// the path counts only while it still leads to the folder.
 	struct stat st;
-	if (stat(folder.c_str(), &st) != 0 || st.st_dev != ref->device || st.st_ino != ref->directory)
+	if (!folder.empty()
+		&& (stat(folder.c_str(), &st) != 0 || st.st_dev != ref->device
+			|| st.st_ino != ref->directory)) {
+		std::lock_guard<std::mutex> lock(sFolderLock);
+		sFolders.erase(FolderKey{ref->device, ref->directory});
+		folder.clear();
+	}
+	if (folder.empty() && !FindUnseenFolder(ref->device, ref->directory, &folder))
 		return B_ENTRY_NOT_FOUND;
 	if (strcmp(ref->name, ".") == 0)
 		*path = folder;

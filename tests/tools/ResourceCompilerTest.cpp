@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <png.h>
@@ -303,4 +304,21 @@ TEST(OwnResourcesTest, TheRunningProgramReadsItsOwnResources)
 		EXPECT_EQ(value, -2);
 		EXPECT_TRUE(resources->HasResource('RAWT', "Bytes"));
 	}
+}
+
+TEST(OwnResourcesTest, AnAddOnReadsItsOwnResources)
+{
+	void* addon = dlopen(RC_TEST_ADDON, RTLD_NOW | RTLD_LOCAL);
+	ASSERT_NE(addon, nullptr) << dlerror();
+	void* marker = dlsym(addon, "ResourceAddonMarker");
+	ASSERT_NE(marker, nullptr);
+	BResources resources;
+	ASSERT_EQ(resources.SetToImage(marker), B_OK);
+	EXPECT_EQ(resources.CountResources(), 1);
+	size_t size = 0;
+	const void* name = resources.LoadResource('CSTR', "AddonName", &size);
+	ASSERT_NE(name, nullptr);
+	EXPECT_STREQ(static_cast<const char*>(name), "test add-on");
+	resources.Unset();
+	dlclose(addon);
 }

@@ -1,25 +1,4 @@
-// A resource definition has one resource per line:
-//
-//     TYPE ID NAME DATA
-//
-//   TYPE  a four-character code in single quotes ('BBMP') or a number (decimal or 0x hex)
-//   ID    a signed 32-bit number
-//   NAME  a string in double quotes; "" for a resource without a name
-//   DATA  one of
-//           file "PATH"              the bytes of a file
-//           string "TEXT"            the text with a terminating NUL
-//           hex "0a1B..."            bytes written as pairs of hex digits (blanks allowed)
-//           int32 N                  a signed 32-bit number, little-endian
-//           bitmap "PATH" SPACE      a BBitmap archive (a flattened message) of a PNG file in
-//                                    the colour space SPACE: B_RGB32, B_RGBA32, B_CMAP8 or
-//                                    B_GRAY8; rows are padded to the archive's "_rowbytes"
-//
-// Paths are relative to the folder of the definition file. Strings take the escapes \" \\ \n
-// \t and \xHH. Blank lines and lines whose first non-blank character is '#' are ignored.
-// Example:
-//
-//     'BBMP' 51 "BarberPole" bitmap "art/barberpole.png" B_RGB32
-//     'MIMS' 1 "BEOS:APP_SIG" string "application/x-vnd.Ostrel-Quernix"
+// Parsing of resource definitions (the format is described in main.cpp) and bitmap archives.
 #include "ResourceDefinition.h"
 
 #include <GraphicsDefs.h>

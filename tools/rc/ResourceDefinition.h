@@ -1,5 +1,5 @@
 // The resource definition files of quernix-rc: parsing a definition into resources.
-// The format is described at the top of ResourceDefinition.cpp.
+// The format is described at the top of main.cpp.
 #pragma once
 
 #include <SupportDefs.h>

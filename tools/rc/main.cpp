@@ -1,7 +1,34 @@
 // quernix-rc OUTPUT_FILE DEFINITION_FILE
 //
 // Attaches the resources that DEFINITION_FILE describes to OUTPUT_FILE (a program or an add-on),
-// replacing any it had. The definition format is described in ResourceDefinition.cpp.
+// replacing any it had, in the storage kit's resource block (see Resources.h). Exit status 0 on
+// success, 1 for a bad definition or file, 2 for a wrong command line.
+//
+// A resource definition has one resource per line:
+//
+//     TYPE ID NAME DATA
+//
+//   TYPE  a four-character code in single quotes ('BBMP') or a number (decimal or 0x hex)
+//   ID    a signed 32-bit number
+//   NAME  a string in double quotes; "" for a resource without a name
+//   DATA  one of
+//           file "PATH"              the bytes of a file
+//           string "TEXT"            the text with a terminating NUL
+//           hex "0a1B..."            bytes written as pairs of hex digits (blanks allowed)
+//           int32 N                  a signed 32-bit number, little-endian
+//           bitmap "PATH" SPACE      a BBitmap archive (a flattened message) of a PNG file in
+//                                    the colour space SPACE: B_RGB32, B_RGBA32, B_CMAP8 or
+//                                    B_GRAY8; rows are padded to the archive's "_rowbytes"
+//                                    (four bytes); in B_CMAP8 a pixel takes the nearest colour
+//                                    of the system palette, or the transparent index when its
+//                                    alpha is below 128
+//
+// Paths are relative to the folder of the definition file. Strings take the escapes \" \\ \n
+// \t and \xHH. Blank lines and lines whose first non-blank character is '#' are ignored.
+// Example:
+//
+//     'BBMP' 51 "BarberPole" bitmap "art/barberpole.png" B_RGB32
+//     'MIMS' 1 "BEOS:APP_SIG" string "application/x-vnd.Ostrel-Quernix"
 #include "ResourceDefinition.h"
 
 #include <File.h>
@@ -29,9 +56,9 @@ int main(int argc, char** argv)
 	std::string text((std::istreambuf_iterator<char>(definition)),
 	                 std::istreambuf_iterator<char>());
 	size_t slash = definitionPath.rfind('/');
-	std::string baseFolder = slash == std::string::npos ? "." : definitionPath.substr(0, slash);
-	if (baseFolder.empty())
-		baseFolder = "/";
+	std::string baseFolder = slash == std::string::npos ? std::string(".")
+	                         : slash == 0               ? std::string("/")
+	                                                    : definitionPath.substr(0, slash);
 
 	std::vector<ResourceItem> items;
 	std::string error;

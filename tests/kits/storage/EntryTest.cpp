@@ -8,6 +8,7 @@
 #include "TempFolder.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 TEST(EntryTest, AbstractEntriesNeedAnExistingFolder)
 {
@@ -139,4 +140,28 @@ TEST(EntryTest, RenameMoveAndRemove)
 	BEntry dirEntry((folder / "dir").c_str());
 	EXPECT_EQ(dirEntry.Remove(), B_OK);
 	EXPECT_EQ(dirEntry.Remove(), B_ENTRY_NOT_FOUND);
+}
+
+TEST(EntryTest, RefsMadeOutsideTheKit)
+{
+	// As the application kit makes them: the folder's device and inode by stat, and a name.
+	TempFolder folder;
+	std::filesystem::create_directories(folder / "seen-by-nobody/below");
+	std::filesystem::create_directories(folder / "elsewhere");
+	auto refFor = [](const std::string& dir, const char* name) {
+		struct stat st;
+		EXPECT_EQ(stat(dir.c_str(), &st), 0);
+		return entry_ref(st.st_dev, st.st_ino, name);
+	};
+	entry_ref inWorkingFolder = refFor(folder / "seen-by-nobody", "below");
+	entry_ref unknown = refFor(folder / "elsewhere", "file");
+
+	std::string previous = std::filesystem::current_path();
+	std::filesystem::current_path(folder / "seen-by-nobody/below");
+	BPath path(&inWorkingFolder);
+	std::filesystem::current_path(previous);
+	ASSERT_EQ(path.InitCheck(), B_OK);
+	EXPECT_EQ(std::string(path.Path()),
+	          std::filesystem::canonical(folder / "seen-by-nobody/below").string());
+	EXPECT_EQ(BEntry(&unknown).InitCheck(), B_ENTRY_NOT_FOUND);
 }

@@ -88,6 +88,8 @@ TEST(IconTest, OnlyEightBitIconsOfTheRightSize)
 
 TEST(IconTest, TypeIconsRoundTrip)
 {
+	TempFolder data;
+	ScopedEnv dataHome("XDG_DATA_HOME", data.Path().c_str());
 	BMimeType type("text/x-vnd.Test-iconic");
 	BBitmap icon(BRect(0, 0, 15, 15), B_CMAP8);
 	Paint(&icon, 7);

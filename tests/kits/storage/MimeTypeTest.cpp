@@ -14,6 +14,13 @@
 
 namespace {
 
+// Each test has a MIME database of its own.
+class MimeTypeTest : public testing::Test {
+protected:
+	TempFolder fData;
+	ScopedEnv fDataHome{"XDG_DATA_HOME", fData.Path().c_str()};
+};
+
 std::string DataFolder()
 {
 	BPath path;
@@ -29,7 +36,7 @@ std::string FileText(const std::string& path)
 
 } // namespace
 
-TEST(MimeTypeTest, Validity)
+TEST_F(MimeTypeTest, Validity)
 {
 	const char* valid[] = {
 	    "image/png",     "image",     "text/x-vnd.Quernix-imagelist", "application/vnd.ms-excel",
@@ -49,7 +56,7 @@ TEST(MimeTypeTest, Validity)
 	EXPECT_FALSE(BMimeType::IsValid(("a/" + std::string(B_MIME_TYPE_LENGTH, 'b')).c_str()));
 }
 
-TEST(MimeTypeTest, SupertypesContainTheirSubtypes)
+TEST_F(MimeTypeTest, SupertypesContainTheirSubtypes)
 {
 	struct Case {
 		const char* container;
@@ -81,7 +88,7 @@ TEST(MimeTypeTest, SupertypesContainTheirSubtypes)
 	EXPECT_FALSE(png == BMimeType("image/jpeg"));
 }
 
-TEST(MimeTypeTest, InstalledTypeReadsBack)
+TEST_F(MimeTypeTest, InstalledTypeReadsBack)
 {
 	BMimeType type("text/x-vnd.Test-list");
 	ASSERT_FALSE(type.IsInstalled());
@@ -148,7 +155,7 @@ TEST(MimeTypeTest, InstalledTypeReadsBack)
 	EXPECT_STREQ(text, "text/plain");
 }
 
-TEST(MimeTypeTest, SettingOnATypeInstallsIt)
+TEST_F(MimeTypeTest, SettingOnATypeInstallsIt)
 {
 	BMimeType type("application/x-vnd.Test-implicit");
 	ASSERT_EQ(type.SetShortDescription("Implicit"), B_OK);
@@ -159,7 +166,7 @@ TEST(MimeTypeTest, SettingOnATypeInstallsIt)
 	EXPECT_EQ(BMimeType().Install(), B_NO_INIT);
 }
 
-TEST(MimeTypeTest, DatabaseStaysInItsFolderAndSurvivesDamage)
+TEST_F(MimeTypeTest, DatabaseStaysInItsFolderAndSurvivesDamage)
 {
 	BMimeType type("application/x.odd+name");
 	ASSERT_EQ(type.Install(), B_OK);
@@ -177,7 +184,7 @@ TEST(MimeTypeTest, DatabaseStaysInItsFolderAndSurvivesDamage)
 	EXPECT_EQ(type.Delete(), B_OK);
 }
 
-TEST(MimeTypeTest, GuessesFromNamesAndData)
+TEST_F(MimeTypeTest, GuessesFromNamesAndData)
 {
 	BMimeType type;
 	ASSERT_EQ(BMimeType::GuessMimeType("holiday/photo.JPEG", &type), B_OK);

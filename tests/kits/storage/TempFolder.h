@@ -19,7 +19,17 @@ public:
 		EXPECT_NE(made, nullptr);
 		fPath = pattern;
 	}
-	~TempFolder() { std::filesystem::remove_all(fPath); }
+	~TempFolder()
+	{
+		// A helper the kit started (the desktop's MIME cache update) may still be writing.
+		for (int attempt = 0; attempt < 100; attempt++) {
+			std::error_code error;
+			std::filesystem::remove_all(fPath, error);
+			if (!error && !std::filesystem::exists(fPath))
+				return;
+			usleep(10000);
+		}
+	}
 
 	const std::string& Path() const { return fPath; }
 	std::string operator/(const std::string& leaf) const { return fPath + "/" + leaf; }
@@ -35,4 +45,32 @@ public:
 
 private:
 	std::string fPath;
+};
+
+// Sets an environment variable for one test and restores it afterwards.
+class ScopedEnv {
+public:
+	ScopedEnv(const char* name, const char* value) : fName(name)
+	{
+		const char* old = getenv(name);
+		fHad = old != nullptr;
+		if (fHad)
+			fOld = old;
+		if (value != nullptr)
+			setenv(name, value, 1);
+		else
+			unsetenv(name);
+	}
+	~ScopedEnv()
+	{
+		if (fHad)
+			setenv(fName.c_str(), fOld.c_str(), 1);
+		else
+			unsetenv(fName.c_str());
+	}
+
+private:
+	std::string fName;
+	std::string fOld;
+	bool fHad = false;
 };

@@ -1,0 +1,5 @@
+// A small add-on that carries resources attached at build time.
+extern "C" int ResourceAddonMarker()
+{
+	return 7;
+}
