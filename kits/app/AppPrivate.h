@@ -22,6 +22,10 @@ namespace BPrivate {
 enum { kQuitLooperMessage = '_QIT' };
 const int32 kQuitTarget = -2;
 
+// A delivery time-out that queues the message even into a full queue: PostMessage never blocks,
+// so that a thread feeding a busy looper (the display's event thread) is never held up.
+const bigtime_t kQueueAlways = -1;
+
 // A looper's queue and its recursive lock. It outlives the looper, so that a thread holding a
 // messenger can still ask it safely; once the looper is gone it is closed.
 struct LooperPort {

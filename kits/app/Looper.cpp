@@ -209,7 +209,7 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* re
 		replyAddress = BMessenger(replyTo);
 	else if (be_app != nullptr)
 		replyAddress = be_app_messenger;
-	return target.Deliver(message, replyAddress, B_INFINITE_TIMEOUT);
+	return target.Deliver(message, replyAddress, BPrivate::kQueueAlways);
 }
 
 BMessage* BLooper::CurrentMessage() const

@@ -52,7 +52,8 @@ public:
 
 	// Queue a message for the handler (null: the looper's preferred handler, or the looper).
 	// Replies go to replyTo, or to the application when it is null. The message is copied.
-	// The looper's own thread never blocks here; another thread waits while the queue is full.
+	// PostMessage never blocks: the message is queued even when the queue holds its capacity,
+	// which only BMessenger::SendMessage waits for.
 	status_t PostMessage(uint32 command);
 	status_t PostMessage(BMessage* message);
 	status_t PostMessage(uint32 command, BHandler* handler, BHandler* replyTo = nullptr);

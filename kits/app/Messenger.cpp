@@ -180,10 +180,10 @@ status_t BMessenger::Deliver(const BMessage* message, const BMessenger& replyTo,
 	copy->fDelivery.waiter = std::move(waiter);
 
 	// The looper's own thread never waits for room in its own queue.
-	bool own;
-	{
+	bool force = timeout == BPrivate::kQueueAlways;
+	if (!force) {
 		std::lock_guard<std::mutex> lock(port->lockMutex);
-		own = port->thread == find_thread(nullptr);
+		force = port->thread == find_thread(nullptr);
 	}
-	return port->Enqueue(std::move(copy), timeout, own);
+	return port->Enqueue(std::move(copy), force ? 0 : timeout, force);
 }

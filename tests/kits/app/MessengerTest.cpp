@@ -210,12 +210,15 @@ TEST_F(MessengerTest, TimeOuts)
 	BMessage more('more');
 	EXPECT_EQ(messenger.SendMessage(&more, (BHandler*)nullptr, 20000), B_TIMED_OUT);
 	EXPECT_EQ(messenger.SendMessage(&more, (BHandler*)nullptr, 0), B_WOULD_BLOCK);
-	// PostMessage from another thread waits for room instead of failing.
-	std::thread poster([&] { small->PostMessage('wait'); });
-	snooze(20000);
-	small->Unlock();
+	// PostMessage neither waits nor fails: a thread feeding a busy looper is never held up.
+	std::thread poster([&] {
+		for (int i = 0; i < 10; i++)
+			small->PostMessage('post');
+	});
 	poster.join();
-	EXPECT_TRUE(small->recorder.WaitFor(3));
+	EXPECT_TRUE(small->recorder.Messages().empty());
+	small->Unlock();
+	EXPECT_TRUE(small->recorder.WaitFor(12));
 	small->Lock();
 	small->Quit();
 }
