@@ -133,6 +133,11 @@ TEST_F(MimeTypeTest, InstalledTypeReadsBack)
 		listed |= strcmp(name, "text/x-vnd.Test-list") == 0;
 	EXPECT_TRUE(listed);
 
+	// The entry is a text file that starts with its type.
+	std::string entry = FileText(DataFolder() + "/Quernix/mime/text=x-vnd.test-list");
+	EXPECT_EQ(entry.compare(0, 26, "type=text/x-vnd.Test-list\n"), 0) << entry;
+	EXPECT_NE(entry.find("\nextension=tstl\n"), std::string::npos) << entry;
+
 	// The desktop learns the type from a shared-mime-info package.
 	std::string package = DataFolder() + "/mime/packages/Quernix-text=x-vnd.test-list.xml";
 	std::string xml = FileText(package);
