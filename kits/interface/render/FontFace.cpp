@@ -20,8 +20,11 @@ FT_Library sLibrary = nullptr;
 std::map<std::string, std::shared_ptr<FontFace>> sFacesByFile;
 std::map<std::string, std::shared_ptr<FontFace>> sFacesByRequest;
 
-// Glyph cache entries per face before it is emptied; far above what a user interface needs.
+// Glyph cache limits per face before it is emptied; far above what a user interface needs.
 const size_t kMaxCachedGlyphs = 8192;
+const size_t kMaxCachedBytes = 16 << 20;
+// Larger glyphs would take megabytes each; nothing on a screen needs them.
+const float kMaxGlyphSize = 1000;
 
 FT_Library Library()
 {
@@ -161,7 +164,7 @@ bool FontFace::IsInstalled(const std::string& family, const std::string& style)
 
 std::shared_ptr<const Glyph> FontFace::GlyphFor(uint32 codepoint, float size)
 {
-	if (!(size > 0) || size > 10000)
+	if (!(size > 0) || size > kMaxGlyphSize)
 		return nullptr;
 	int64 size64 = (int64)std::lround(size * 64);
 	uint64 key = (uint64)size64 << 32 | codepoint;
@@ -194,14 +197,20 @@ std::shared_ptr<const Glyph> FontFace::GlyphFor(uint32 codepoint, float size)
 			}
 		}
 	}
-	if (fGlyphs.size() >= kMaxCachedGlyphs)
+	if (fGlyphs.size() >= kMaxCachedGlyphs || fCachedBytes > kMaxCachedBytes) {
 		fGlyphs.clear(); // glyphs in use stay alive through their shared pointers
+		fCachedBytes = 0;
+	}
+	fCachedBytes += glyph->coverage.size();
 	fGlyphs[key] = glyph;
 	return glyph;
 }
 
 float FontFace::Advance(uint32 codepoint, float size)
 {
+	// Unhinted advances scale linearly, so sizes too large to render are measured at a small one.
+	if (size > kMaxGlyphSize)
+		return Advance(codepoint, 100) * size / 100;
 	std::shared_ptr<const Glyph> glyph = GlyphFor(codepoint, size);
 	return glyph != nullptr ? glyph->advance : 0;
 }

@@ -40,6 +40,7 @@ public:
 	const std::string& Style() const { return fStyle; }
 	bool IsFixed() const { return fFixed; }
 
+	// Null for sizes outside 0 < size <= 1000 pixels.
 	std::shared_ptr<const Glyph> GlyphFor(uint32 codepoint, float size);
 	float Advance(uint32 codepoint, float size);
 	void GetHeight(float size, font_height* height);
@@ -56,6 +57,7 @@ private:
 	std::string fStyle;
 	bool fFixed = false;
 	std::unordered_map<uint64, std::shared_ptr<const Glyph>> fGlyphs;
+	size_t fCachedBytes = 0;
 };
 
 // Decodes the UTF-8 character at text[*offset], at most length bytes in all, and moves *offset

@@ -54,6 +54,15 @@ TEST(Fonts, WidthsFollowTheFontMetrics)
 		EXPECT_NEAR(ten.StringWidth(c.text), c.units * 10.0 / 2048, 0.01);
 	}
 	EXPECT_FLOAT_EQ(be_plain_font->StringWidth("Hello", 2), be_plain_font->StringWidth("He"));
+	// Sizes too large to draw still measure.
+	BFont huge(be_plain_font);
+	huge.SetSize(3000);
+	EXPECT_NEAR(huge.StringWidth("W"), 1933 * 3000.0 / 2048, 0.5);
+	Canvas canvas(8, 8);
+	DrawState state;
+	state.font = huge;
+	canvas.Painter().DrawString(state, "W", 1, BPoint(0, 7));
+	EXPECT_TRUE(canvas.MarginIntact());
 	EXPECT_GT(be_bold_font->StringWidth("Hello"), be_plain_font->StringWidth("Hello"));
 	// Fixed width: every character as wide as the next.
 	EXPECT_FLOAT_EQ(be_fixed_font->StringWidth("iiii"), be_fixed_font->StringWidth("WWWW"));
