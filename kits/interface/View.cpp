@@ -6,11 +6,13 @@
 #include <AppDefs.h>
 #include <Bitmap.h>
 #include <Message.h>
+#include <ScrollBar.h>
 #include <Window.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace BPrivate;
 
@@ -81,6 +83,25 @@ void BView::FrameResized(float, float) {}
 
 void BView::MessageReceived(BMessage* message)
 {
+	if (message->what == B_MOUSE_WHEEL_CHANGED) {
+		float dx = message->GetFloat("be:wheel_delta_x", 0);
+		float dy = message->GetFloat("be:wheel_delta_y", 0);
+		BScrollBar* vertical = ScrollBar(B_VERTICAL);
+		BScrollBar* horizontal = ScrollBar(B_HORIZONTAL);
+		if (vertical != nullptr || horizontal != nullptr) {
+			float smallStep = 0;
+			float largeStep = 0;
+			if (vertical != nullptr && dy != 0) {
+				vertical->GetSteps(&smallStep, &largeStep);
+				vertical->SetValue(vertical->Value() + dy * smallStep * 3);
+			}
+			if (horizontal != nullptr && dx != 0) {
+				horizontal->GetSteps(&smallStep, &largeStep);
+				horizontal->SetValue(horizontal->Value() + dx * smallStep * 3);
+			}
+			return;
+		}
+	}
 	BHandler::MessageReceived(message);
 }
 
@@ -115,6 +136,19 @@ void BView::ScrollTo(BPoint where)
 	if (fWindow != nullptr)
 		fWindow->State()->treeGeneration++;
 	Invalidate();
+	// The bars follow (their own ScrollTo calls find the view there already); outside a bar's
+	// range the bar is left alone rather than pulling the view back.
+	auto follow = [](BScrollBar* bar, float value) {
+		float min = 0;
+		float max = 0;
+		if (bar == nullptr || bar->Value() == value)
+			return;
+		bar->GetRange(&min, &max);
+		if (value >= min && value <= max)
+			bar->SetValue(value);
+	};
+	follow(ScrollBar(B_HORIZONTAL), where.x);
+	follow(ScrollBar(B_VERTICAL), where.y);
 }
 
 void BView::GetPreferredSize(float* width, float* height)
@@ -711,8 +745,30 @@ void BView::DragMessage(BMessage* message, BBitmap* bitmap, drawing_mode dragMod
 	SetCurrentDrag(drag);
 }
 
+// The scroll bar that targets this view: beside it (as in a scroll view) or anywhere in the
+// window.
 BScrollBar* BView::ScrollBar(orientation direction) const
 {
-	(void)direction;
+	std::function<BScrollBar*(BView*)> search = [&](BView* view) -> BScrollBar* {
+		if (BScrollBar* bar = dynamic_cast<BScrollBar*>(view)) {
+			if (bar->Target() == this && bar->Orientation() == direction)
+				return bar;
+		}
+		for (BView* child : view->fChildren) {
+			if (BScrollBar* found = search(child))
+				return found;
+		}
+		return nullptr;
+	};
+	if (fParent != nullptr) {
+		for (BView* sibling : fParent->fChildren) {
+			if (BScrollBar* bar = dynamic_cast<BScrollBar*>(sibling)) {
+				if (bar->Target() == this && bar->Orientation() == direction)
+					return bar;
+			}
+		}
+	}
+	if (fWindow != nullptr)
+		return search(fWindow->State()->topView);
 	return nullptr;
 }

@@ -10,6 +10,7 @@
 #include <Entry.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <Mime.h>
 #include <OS.h>
 #include <View.h>
 
@@ -1308,6 +1309,18 @@ bool BWindow::TrackDrag(BPoint screenWhere, uint32 buttons)
 		s.dragWindowUnder.SendMessage(&exited);
 	}
 	s.dragWindowUnder = target;
+	if (under == 0 && !drag->offeredOutside) {
+		// Over no window of ours: a backend that speaks to other programs may take it on.
+		drag->offeredOutside = true;
+		DragOffer offer;
+		const char* type = nullptr;
+		for (int32 i = 0; drag->message->FindString("be:types", i, &type) == B_OK; i++) {
+			if (strcmp(type, B_FILE_MIME_TYPE) != 0)
+				offer.types.push_back(type);
+		}
+		offer.fileName = drag->message->GetString("be:clip_name", "");
+		backend->DragLeftWindows(offer, nullptr);
+	}
 	if (!target.IsValid())
 		return false;
 	ExitLastMouseMoved(drag->message.get());

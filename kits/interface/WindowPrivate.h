@@ -116,7 +116,8 @@ struct DragSession {
 	std::unique_ptr<BBitmap> bitmap;
 	BPoint offset;
 	BMessenger replyTo;
-	BMessenger source; // the window that started it
+	BMessenger source;           // the window that started it
+	bool offeredOutside = false; // the backend heard that it left our windows
 };
 
 // The running drag (or null), under its own lock.

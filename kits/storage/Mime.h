@@ -20,3 +20,6 @@ enum app_verb {
 #define B_APP_SIGNATURE_ATTR "BEOS:APP_SIG"
 // The freedesktop attribute desktop tools read for a file's type (plain text, without "user.").
 #define B_XDG_MIME_TYPE_ATTR "mime_type"
+
+// The type of a file whose contents are not known (drags that ask for a file use it too).
+#define B_FILE_MIME_TYPE "application/octet-stream"

@@ -75,6 +75,8 @@ struct TwoWindows {
 			if (message->what == 'DRAG')
 				message->SendReply('RPLY');
 		};
+		sourceMessenger = BMessenger(source);
+		targetMessenger = BMessenger(target);
 		source->Show();
 		target->Show();
 		WaitIdle(source);
@@ -83,12 +85,17 @@ struct TwoWindows {
 	}
 	~TwoWindows()
 	{
-		if (source->Lock()) {
+		if (sourceMessenger.LockTarget()) {
 			source->RemoveHandler(catcher);
-			source->Unlock();
+			source->Quit();
 		}
+		if (targetMessenger.LockTarget())
+			target->Quit();
 		delete catcher;
 	}
+
+	BMessenger sourceMessenger;
+	BMessenger targetMessenger;
 };
 
 std::string MakeFile(const char* folder, const char* name)
@@ -105,8 +112,6 @@ std::string MakeFile(const char* folder, const char* name)
 TEST(DragDrop, DragBetweenWindowsDeliversADroppedMessageAndItsReply)
 {
 	TwoWindows t;
-	WindowGuard sourceGuard(t.source);
-	WindowGuard targetGuard(t.target);
 	t.from->onMouseDown = [&](BPoint where) {
 		BMessage drag('DRAG');
 		drag.AddString("payload", "a picture");
@@ -151,11 +156,31 @@ TEST(DragDrop, DragBetweenWindowsDeliversADroppedMessageAndItsReply)
 	EXPECT_EQ(t.dropped.count, 1);
 }
 
+TEST(DragDrop, ADragReleasedOverNoWindowDropsNothing)
+{
+	TwoWindows t;
+	t.from->onMouseDown = [&](BPoint where) {
+		BMessage drag('DRAG');
+		t.from->DragMessage(&drag, BRect(where, where), t.catcher);
+	};
+	HeadlessScreen::MovePointer(BPoint(150, 150));
+	HeadlessScreen::Press();
+	WaitIdle(t.source); // the drag starts only while the button is still down
+	HeadlessScreen::MovePointer(BPoint(450, 130));
+	HeadlessScreen::MovePointer(BPoint(700, 500)); // off every window
+	HeadlessScreen::Release();
+	WaitIdle(t.source);
+	WaitIdle(t.target);
+	EXPECT_EQ(t.dropped.count, 0);
+	std::vector<Event> over = t.log.Of("to", "MouseMoved");
+	ASSERT_FALSE(over.empty());
+	EXPECT_EQ(over.back().transit, (uint32)B_EXITED_VIEW) << "the target saw the drag leave";
+	EXPECT_TRUE(t.log.Of("catcher", "MessageReceived").empty());
+}
+
 TEST(DragDrop, DroppedFilesArriveAsRefsWithTheDropPoint)
 {
 	TwoWindows t;
-	WindowGuard sourceGuard(t.source);
-	WindowGuard targetGuard(t.target);
 	char folder[] = "/tmp/quernix-drop-XXXXXX";
 	ASSERT_NE(mkdtemp(folder), nullptr);
 	std::string a = MakeFile(folder, "a.png");
@@ -181,8 +206,6 @@ TEST(DragDrop, DroppedFilesArriveAsRefsWithTheDropPoint)
 TEST(DragDrop, DroppedColourArrivesAsPasteWithRgbColor)
 {
 	TwoWindows t;
-	WindowGuard sourceGuard(t.source);
-	WindowGuard targetGuard(t.target);
 	HeadlessScreen::DropColor(BPoint(420, 110), make_color(12, 34, 56, 255));
 	WaitIdle(t.target);
 	EXPECT_EQ(t.dropped.what, (uint32)B_PASTE);

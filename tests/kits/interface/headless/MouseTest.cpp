@@ -4,6 +4,7 @@
 #include "../window/TestWindow.h"
 
 #include <OS.h>
+#include <ScrollBar.h>
 
 #include <atomic>
 #include <thread>
@@ -155,6 +156,31 @@ TEST(Mouse, WheelGoesToTheViewUnderThePointer)
 	WaitIdle(t.window);
 	EXPECT_EQ(delta, 3);
 	EXPECT_TRUE(t.log.Of("left", "MessageReceived").empty());
+}
+
+TEST(Mouse, WheelScrollsAViewThroughItsScrollBar)
+{
+	EventLog log;
+	LogWindow* window = new LogWindow(&log, BRect(100, 100, 299, 199));
+	WindowGuard guard(window);
+	BView* content = new BView(BRect(0, 0, 99, 99), "content", 0, B_WILL_DRAW);
+	BScrollBar* bar = new BScrollBar(BRect(100, 0, 113, 99), "bar", content, 0, 200, B_VERTICAL);
+	window->AddChild(content);
+	window->AddChild(bar);
+	EXPECT_EQ(content->ScrollBar(B_VERTICAL), bar);
+	EXPECT_EQ(content->ScrollBar(B_HORIZONTAL), nullptr);
+	bar->SetSteps(5, 50);
+	window->Show();
+
+	HeadlessScreen::MovePointer(BPoint(150, 150));
+	HeadlessScreen::Wheel(0, 2);
+	WaitIdle(window);
+	window->Lock();
+	EXPECT_EQ(bar->Value(), 30) << "three small steps a notch";
+	EXPECT_EQ(content->Bounds().top, 30);
+	content->ScrollTo(BPoint(0, 120));
+	EXPECT_EQ(bar->Value(), 120) << "the bar follows the view";
+	window->Unlock();
 }
 
 // A hook that holds the window's thread and polls the pointer, as drag detection and the

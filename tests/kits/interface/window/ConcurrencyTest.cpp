@@ -85,6 +85,9 @@ TEST(Concurrency, ThreadsChangeViewsWhileTheWindowRedraws)
 	int draws = 0;
 	for (Counter* counter : counters)
 		draws += counter->draws;
+	// A list leaves its items to whoever made them.
+	while (BListItem* item = list->RemoveItem((int32)0))
+		delete item;
 	window->Unlock();
 	EXPECT_GT(draws, 4) << "the window kept drawing";
 }
