@@ -200,6 +200,24 @@ TEST(Text, HighColourAndDeltasAndClipping)
 	EXPECT_GT(small.Ink(), 0);
 }
 
+TEST(Text, UnderscoreRunsBelowTheBaseline)
+{
+	Canvas canvas(60, 24, B_RGB32, kWhite);
+	DrawState state;
+	state.font.SetFace(B_REGULAR_FACE | B_UNDERSCORE_FACE);
+	float advance = canvas.Painter().DrawString(state, "nun", 3, BPoint(4, 14));
+	// "n" and "u" reach no lower than the baseline: what lies below it is the underscore, a
+	// solid line as long as the advance.
+	int32 below = 0;
+	for (int32 y = 15; y < 24; y++) {
+		for (int32 x = 0; x < 60; x++)
+			below += canvas.At(x, y) != kWhite;
+	}
+	EXPECT_GE(below, (int32)advance - 1);
+	EXPECT_LE(below, 2 * ((int32)advance + 1));
+	EXPECT_TRUE(canvas.At(5, 15) != kWhite || canvas.At(5, 16) != kWhite);
+}
+
 TEST(Text, PaletteTargetGetsPaletteColours)
 {
 	Canvas canvas(40, 20, B_CMAP8, 0);
