@@ -436,6 +436,18 @@ status_t MimeDatabase::ListTypes(std::vector<std::string>* types)
 	return B_OK;
 }
 
+std::string MimeDatabase::FormatEntry(const BMessage& entry)
+{
+	return EntryToText(entry);
+}
+
+status_t MimeDatabase::ParseEntry(const char* text, size_t length, BMessage* entry)
+{
+	if (text == nullptr && length > 0)
+		return B_BAD_VALUE;
+	return TextToEntry(std::vector<char>(text, text + length), entry);
+}
+
 std::string MimeDatabase::TypeForExtension(const char* extension)
 {
 	if (extension == nullptr || extension[0] == '\0')

@@ -44,6 +44,10 @@ public:
 	static status_t Remove(const char* type);
 	static status_t ListTypes(std::vector<std::string>* types);
 
+	// An entry's text form and back; ParseEntry gives B_BAD_DATA for damaged text.
+	static std::string FormatEntry(const BMessage& entry);
+	static status_t ParseEntry(const char* text, size_t length, BMessage* entry);
+
 	// The installed type that lists extension (any case); empty when none does.
 	static std::string TypeForExtension(const char* extension);
 
