@@ -123,6 +123,12 @@ BBitmap::BBitmap(BMessage* archive)
 		fInitStatus = B_BAD_VALUE;
 		return;
 	}
+	// Data too short for the frame is refused before any memory is taken for it.
+	int64 rows = PixelExtent(frame.top, frame.bottom);
+	if (rows > 0 && dataSize < rows * rowBytes) {
+		fInitStatus = B_BAD_DATA;
+		return;
+	}
 	// A view-accepting archive comes back as plain memory: its views are not archived.
 	Allocate(frame, (uint32)flags & ~(B_BITMAP_ACCEPTS_VIEWS | B_BITMAP_CLEAR_TO_WHITE),
 	         (color_space)space, rowBytes);
