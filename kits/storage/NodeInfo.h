@@ -2,9 +2,10 @@
 //
 // GetType gives the stored type when the node has one, otherwise the type identified from the
 // contents (libmagic), otherwise from the name's extension (the MIME database, then a built-in
-// table of common picture and video types); B_ENTRY_NOT_FOUND when nothing identifies it.
-// GetStoredType gives only a stored type. SetType stores the type and also writes the
-// freedesktop "user.mime_type" attribute.
+// table of common picture and video types); B_ENTRY_NOT_FOUND when nothing identifies it. Plain
+// text is refined by a text type's extension only ("list.qxil"), never taken for a picture by its
+// name. A folder is "application/x-vnd.Be-directory". GetStoredType gives only a stored type.
+// SetType stores the type and also writes the freedesktop "user.mime_type" attribute.
 //
 // Icons are 8-bit B_CMAP8 bitmaps: 32 x 32 (B_LARGE_ICON) and 16 x 16 (B_MINI_ICON), kept as
 // B_LARGE_ICON_TYPE and B_MINI_ICON_TYPE attributes of tightly packed rows.
