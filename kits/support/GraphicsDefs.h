@@ -32,6 +32,9 @@ inline rgb_color make_color(uint8 r, uint8 g, uint8 b, uint8 a = 255)
 extern const rgb_color B_TRANSPARENT_COLOR;     // (119, 116, 119, 0)
 extern const uint8 B_TRANSPARENT_MAGIC_CMAP8;   // 0xff, the transparent index of the system palette
 extern const uint32 B_TRANSPARENT_MAGIC_RGBA32; // 0x00777477 in memory order B, G, R, A
+// The older names of the transparent colour and index.
+#define B_TRANSPARENT_32_BIT B_TRANSPARENT_COLOR
+#define B_TRANSPARENT_8_BIT B_TRANSPARENT_MAGIC_CMAP8
 
 // Memory layouts. The 32-bit spaces hold bytes in the order blue, green, red, alpha (or unused).
 enum color_space {
