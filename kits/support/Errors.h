@@ -127,7 +127,9 @@ int32_t status_from_last_errno();
 const char* status_description(int32_t status);
 
 // strerror() describes status codes as well as errno values: the support library defines the C
-// function strerror itself, ahead of the C library's in the link order, and answers negative
-// values with status_description; errno values get the C library's text. Under the sanitizer
-// build the sanitizer's own strerror hands the call on to this one.
+// function strerror itself and answers negative values with status_description; errno values
+// get the C library's text. It takes the C library's place because every program and add-on
+// that links a kit has the support library as a direct dependency, ahead of the C library in
+// the search order (see its CMakeLists.txt); an add-on that links no kit gets the program's.
+// Under the sanitizer build the sanitizer's own strerror hands the call on to this one.
 #include <cstring>

@@ -41,6 +41,20 @@ TEST(Image, LoadsAndFindsSymbolsOfEachKind)
 	EXPECT_EQ(unload_add_on(image), B_BAD_IMAGE_ID);
 }
 
+TEST(Image, AddOnsDescribeStatusCodesThroughStrerror)
+{
+	// An add-on is linked against no kit, yet its strerror is the program's.
+	image_id image = load_add_on(kAddOn.c_str());
+	ASSERT_GT(image, 0) << last_add_on_error();
+	void* location = nullptr;
+	ASSERT_EQ(get_image_symbol(image, "test_addon_describe", B_SYMBOL_TYPE_TEXT, &location), B_OK);
+	auto describe = (const char* (*)(int))location;
+	EXPECT_STREQ(describe(B_BAD_VALUE), "Bad value");
+	EXPECT_STREQ(describe(B_NO_TRANSLATOR), "Translator not found");
+	EXPECT_STREQ(describe(ENOENT), "No such file or directory");
+	EXPECT_EQ(unload_add_on(image), B_OK);
+}
+
 TEST(Image, EachLoadHasItsOwnId)
 {
 	image_id first = load_add_on(kAddOn.c_str());
