@@ -251,4 +251,38 @@ TEST(Bitmap, AcceptsViews)
 	EXPECT_FALSE(bitmap.IsLocked());
 }
 
+// The file icon way: a view on a palette bitmap fills it with the transparent colour and draws
+// a wide picture scaled into a centred strip.
+TEST(Bitmap, ViewsDrawIconsIntoPaletteBitmaps)
+{
+	BBitmap picture(BRect(0, 0, 63, 15), B_RGB32);
+	uint32* pixels = (uint32*)picture.Bits();
+	for (int32 i = 0; i < 64 * 16; i++)
+		pixels[i] = 0xffff0000;
+	BRect frame(0, 0, 31, 31);
+	BBitmap icon(frame, B_CMAP8, true);
+	BView* view = new BView(frame, "", 0, 0);
+	icon.AddChild(view);
+	ASSERT_TRUE(icon.Lock());
+	view->SetHighColor(B_TRANSPARENT_32_BIT);
+	view->FillRect(frame);
+	// Height 31 × 15 / 63 = 7.38, centred: rows 11.81 to 19.19, that is 12 to 19.
+	float height = 31 * 15.0f / 63;
+	BRect strip(0, (31 - height) * 0.5f, 31, (31 - height) * 0.5f + height);
+	view->DrawBitmap(&picture, picture.Bounds(), strip);
+	view->Sync();
+	icon.Unlock();
+	const uint8* bits = (const uint8*)icon.Bits();
+	const color_map* map = system_colors();
+	for (int32 y = 0; y < 32; y++) {
+		for (int32 x = 0; x < 32; x++) {
+			uint8 index = bits[y * icon.BytesPerRow() + x];
+			if (y >= 12 && y <= 19)
+				ASSERT_EQ(map->color_list[index], make_color(255, 0, 0)) << x << "," << y;
+			else
+				ASSERT_EQ(index, B_TRANSPARENT_MAGIC_CMAP8) << x << "," << y;
+		}
+	}
+}
+
 } // namespace
