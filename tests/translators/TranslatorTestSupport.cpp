@@ -5,6 +5,7 @@
 #include <SystemPalette.h>
 #include <TranslationUtils.h>
 #include <TranslatorRoster.h>
+#include <render/ColorConversion.h>
 
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,17 @@
 
 std::unique_ptr<BBitmap> MakePicture(int32 width, int32 height, color_space space)
 {
+	if (space != B_RGB32 && space != B_RGBA32 && space != B_GRAY8 && space != B_CMAP8) {
+		// The other spaces the kits produce, converted from the 32-bit picture.
+		auto source = MakePicture(width, height, B_RGB32);
+		auto picture = std::make_unique<BBitmap>(BRect(0, 0, width - 1, height - 1), space);
+		for (int32 y = 0; y < height; y++) {
+			BPrivate::row_from_rgba32(
+			    (const uint8*)source->Bits() + (size_t)y * source->BytesPerRow(), width,
+			    (uint8*)picture->Bits() + (size_t)y * picture->BytesPerRow(), space);
+		}
+		return picture;
+	}
 	auto picture = std::make_unique<BBitmap>(BRect(0, 0, width - 1, height - 1), space);
 	uint8* bits = (uint8*)picture->Bits();
 	for (int32 y = 0; y < height; y++) {
@@ -81,11 +93,15 @@ void PixelAt(const BBitmap& picture, int32 x, int32 y, uint8 bgra[4])
 		bgra[3] = row[x] == B_TRANSPARENT_MAGIC_CMAP8 ? 0 : 255;
 		break;
 	}
-	default:
+	case B_RGB32:
+	case B_RGBA32:
 		for (int i = 0; i < 4; i++)
 			bgra[i] = row[x * 4 + i];
 		if (picture.ColorSpace() != B_RGBA32)
 			bgra[3] = 255;
+		break;
+	default:
+		BPrivate::pixel_to_rgba32(row, picture.ColorSpace(), x, bgra);
 		break;
 	}
 }
