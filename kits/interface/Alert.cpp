@@ -306,11 +306,9 @@ int32 BAlert::Go()
 		Quit();
 		return -1;
 	}
-	if (Lock()) {
-		fSemaphore = semaphore;
-		fResult = &result;
-		Unlock();
-	}
+	// The window's thread starts with Show, so nothing else reads these yet.
+	fSemaphore = semaphore;
+	fResult = &result;
 	Show();
 	// A window thread that waits keeps its own window drawn.
 	BWindow* caller = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(nullptr)));
@@ -329,10 +327,7 @@ int32 BAlert::Go()
 
 status_t BAlert::Go(BInvoker* invoker)
 {
-	if (Lock()) {
-		fInvoker = invoker;
-		Unlock();
-	}
+	fInvoker = invoker;
 	Show();
 	return B_OK;
 }

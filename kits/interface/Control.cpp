@@ -39,8 +39,6 @@ void BControl::AttachedToWindow()
 
 void BControl::MakeFocus(bool focused)
 {
-	if (focused == IsFocus())
-		return;
 	fFocusChanging = true;
 	BView::MakeFocus(focused);
 	Invalidate();

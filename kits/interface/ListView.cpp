@@ -113,8 +113,6 @@ void BListView::Draw(BRect updateRect)
 
 void BListView::MakeFocus(bool focus)
 {
-	if (focus == IsFocus())
-		return;
 	BView::MakeFocus(focus);
 	if (fScrollView != nullptr)
 		fScrollView->SetBorderHighlighted(focus);

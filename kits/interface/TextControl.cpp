@@ -35,8 +35,10 @@ public:
 
 	void MakeFocus(bool focus) override
 	{
-		if (focus == IsFocus())
+		// The window clears its focus before it tells the view, so keep our own flag.
+		if (focus == fFocused)
 			return;
+		fFocused = focus;
 		BTextView::MakeFocus(focus);
 		if (focus)
 			SelectAll();
@@ -64,6 +66,7 @@ protected:
 
 private:
 	BTextControl* fOwner;
+	bool fFocused = false;
 };
 
 BTextControl::BTextControl(BRect frame, const char* name, const char* label,
