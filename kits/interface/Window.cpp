@@ -239,7 +239,10 @@ void WindowState::DisplayEventArrived(const DisplayEvent& event)
 		message.AddInt32("mode", B_RGB32);
 		break;
 	}
-	window->PostMessage(&message, window);
+	// The display's thread must not stall on a window that is busy in a hook: a move may be
+	// dropped at once, anything else waits a little.
+	bigtime_t timeout = event.kind == DisplayEvent::kMouseMoved ? 0 : 500000;
+	messenger.SendMessage(&message, (BHandler*)nullptr, timeout);
 }
 
 } // namespace BPrivate
@@ -315,6 +318,7 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
 	spec.look = look;
 	spec.feel = feel;
 	spec.flags = flags;
+	s.messenger = BMessenger(this);
 	s.nativeId = DisplayBackend::Default()->CreateWindow(spec, &s);
 	if (s.nativeId > 0) {
 		std::lock_guard<std::mutex> lock(sNativeLock);

@@ -111,6 +111,9 @@ struct XWindow {
 	bool mapped = false;
 	bool minimized = false;
 	long extents[4] = {0, 0, 0, 0}; // left, right, top, bottom
+	bool extentsKnown = false;      // from _NET_FRAME_EXTENTS
+	BPoint wanted;                  // where the program placed the content area
+	bool placePending = false;      // the window manager may not have put it there yet
 	XIC ic = nullptr;
 	GC gc = nullptr;
 	XImage* image = nullptr;
@@ -170,6 +173,7 @@ private:
 	void HandleSelectionNotify(XSelectionEvent& event, EventList* events);
 	void HandleConfigure(XWindow* window, EventList* events);
 	void ReadExtents(XWindow* window);
+	void MeasureExtents(XWindow* window, int contentX, int contentY);
 	void ApplyHints(XWindow* window);
 	void ApplyType(XWindow* window);
 	void DropImage(XWindow* window);
@@ -491,7 +495,10 @@ void X11Backend::ShowWindow(native_window_id id, bool show)
 		request.xclient.format = 32;
 		XSendEvent(fDisplay, fRoot, False, SubstructureRedirectMask | SubstructureNotifyMask,
 		           &request);
-		// Where the program placed the content area, decorations around it.
+		// Where the program placed the content area, decorations around it: corrected once
+		// the window manager has framed it.
+		window->wanted = window->spec.frame.LeftTop();
+		window->placePending = true;
 		XMoveWindow(fDisplay, window->xid, (int)window->spec.frame.left,
 		            (int)window->spec.frame.top);
 		XMapRaised(fDisplay, window->xid);
@@ -508,6 +515,8 @@ void X11Backend::MoveWindow(native_window_id id, BPoint leftTop)
 	if (window == nullptr)
 		return;
 	window->spec.frame.OffsetTo(std::round(leftTop.x), std::round(leftTop.y));
+	window->wanted = window->spec.frame.LeftTop();
+	window->placePending = !window->mapped;
 	// A window manager places the frame's outer corner there; the content lies inside the
 	// decorations it reported.
 	int x = (int)window->spec.frame.left - (window->mapped ? (int)window->extents[0] : 0);
@@ -916,6 +925,7 @@ void X11Backend::ReadExtents(XWindow* window)
 		long* values = (long*)data;
 		for (int i = 0; i < 4; i++)
 			window->extents[i] = std::clamp(values[i], 0L, 1000L);
+		window->extentsKnown = true;
 	}
 	if (data != nullptr)
 		XFree(data);
@@ -947,6 +957,56 @@ void X11Backend::HandleConfigure(XWindow* window, EventList* events)
 	}
 	window->reported = frame;
 	window->spec.frame = frame;
+
+	if (!window->mapped)
+		return;
+	if (!window->extentsKnown)
+		MeasureExtents(window, x, y);
+	if (window->placePending) {
+		window->placePending = false;
+		if (frame.LeftTop() != window->wanted) {
+			XMoveWindow(fDisplay, window->xid, (int)window->wanted.x - (int)window->extents[0],
+			            (int)window->wanted.y - (int)window->extents[2]);
+		}
+	}
+}
+
+// Without _NET_FRAME_EXTENTS: the decorations are the distance from the frame the window
+// manager put around the window (its ancestor just below the root) to the content.
+void X11Backend::MeasureExtents(XWindow* window, int contentX, int contentY)
+{
+	Window current = window->xid;
+	Window frame = window->xid;
+	for (int depth = 0; depth < 8; depth++) {
+		Window root = 0;
+		Window parent = 0;
+		Window* children = nullptr;
+		unsigned int count = 0;
+		if (!XQueryTree(fDisplay, current, &root, &parent, &children, &count))
+			return;
+		if (children != nullptr)
+			XFree(children);
+		if (parent == root || parent == 0)
+			break;
+		frame = parent;
+		current = parent;
+	}
+	if (frame == window->xid) {
+		for (long& extent : window->extents)
+			extent = 0;
+		return;
+	}
+	Window root = 0;
+	int x = 0;
+	int y = 0;
+	unsigned int width = 0;
+	unsigned int height = 0;
+	unsigned int border = 0;
+	unsigned int depth = 0;
+	if (!XGetGeometry(fDisplay, frame, &root, &x, &y, &width, &height, &border, &depth))
+		return;
+	window->extents[0] = std::clamp<long>(contentX - x, 0, 1000);
+	window->extents[2] = std::clamp<long>(contentY - y, 0, 1000);
 }
 
 static int32 KeyBytesForSym(KeySym sym, int32* key)
