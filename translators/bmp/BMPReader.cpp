@@ -304,13 +304,22 @@ status_t bmp_read(BPositionIO* source, BPositionIO* destination)
 	if (status != B_OK)
 		return status;
 
+	off_t dataStart = start + h.dataOffset;
+	bool rle = h.compression == kBMPCompressionRLE8 || h.compression == kBMPCompressionRLE4;
+	size_t stride = (((size_t)h.width * h.bitsPerPixel + 31) / 32) * 4;
+	// A header that promises more rows than the file holds is refused before the picture
+	// is allocated.
+	off_t fileSize = 0;
+	if (source->GetSize(&fileSize) == B_OK && !rle &&
+	    (uint64)dataStart + (uint64)stride * h.height > (uint64)fileSize)
+		return B_ILLEGAL_DATA;
+
 	BitsWriter writer(destination);
 	status = writer.Begin(h.width, h.height, h.hasAlpha ? B_RGBA32 : B_RGB32);
 	if (status != B_OK)
 		return status;
-	off_t dataStart = start + h.dataOffset;
 
-	if (h.compression == kBMPCompressionRLE8 || h.compression == kBMPCompressionRLE4) {
+	if (rle) {
 		off_t size = 0;
 		if (source->GetSize(&size) != B_OK || size <= dataStart)
 			return B_ILLEGAL_DATA;
@@ -340,7 +349,6 @@ status_t bmp_read(BPositionIO* source, BPositionIO* destination)
 	Channel channels[4];
 	for (int i = 0; i < 4; i++)
 		channels[i].Set(h.masks[i]);
-	size_t stride = (((size_t)h.width * h.bitsPerPixel + 31) / 32) * 4;
 	std::unique_ptr<uint8[]> fileRow(new (std::nothrow) uint8[stride]);
 	if (fileRow == nullptr)
 		return B_NO_MEMORY;

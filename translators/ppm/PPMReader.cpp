@@ -32,6 +32,9 @@ public:
 		return fBuffer[fIndex];
 	}
 
+	// Where the next byte comes from in the source.
+	off_t Position() const { return fPosition - (off_t)(fLength - fIndex); }
+
 	bool Read(uint8* out, size_t size)
 	{
 		while (size > 0) {
@@ -178,14 +181,22 @@ status_t ppm_read(BPositionIO* source, BPositionIO* destination)
 	if (BPrivate::check_pixel_limit(h.width, h.height) != B_OK)
 		return B_ILLEGAL_DATA;
 
+	int channels = h.kind == 3 || h.kind == 6 ? 3 : 1;
+	int sampleBytes = h.maximum > 255 ? 2 : 1;
+	size_t rawRowSize = h.kind == 4 ? (h.width + 7) / 8 : (size_t)h.width * channels * sampleBytes;
+	// Raw data shorter than the header promises is refused before the picture is allocated;
+	// plain data needs at least a character per sample.
+	off_t fileSize = 0;
+	uint64 minimum = h.kind >= 4 ? (uint64)rawRowSize * h.height
+	                             : (uint64)h.width * h.height * (h.kind == 1 ? 1 : channels);
+	if (source->GetSize(&fileSize) == B_OK &&
+	    (uint64)input->Position() + minimum > (uint64)fileSize)
+		return B_ILLEGAL_DATA;
+
 	BitsWriter writer(destination);
 	status = writer.Begin((int32)h.width, (int32)h.height, B_RGB32);
 	if (status != B_OK)
 		return status;
-
-	int channels = h.kind == 3 || h.kind == 6 ? 3 : 1;
-	int sampleBytes = h.maximum > 255 ? 2 : 1;
-	size_t rawRowSize = h.kind == 4 ? (h.width + 7) / 8 : (size_t)h.width * channels * sampleBytes;
 	std::unique_ptr<uint8[]> raw;
 	if (h.kind >= 4) {
 		raw.reset(new (std::nothrow) uint8[rawRowSize]);
