@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -95,6 +97,27 @@ TEST(InstalledTranslatorsTest, OrderFormatsAndNativeNames)
 		positions.push_back(found - names.begin());
 	}
 	EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+}
+
+TEST(InstalledTranslatorsTest, LoadingSkipsWhatIsNoTranslator)
+{
+	// A folder with a translator under another name, a text file and a sub-folder.
+	std::string folder = std::string(getenv("HOME")) + "/loading";
+	mkdir(folder.c_str(), 0755);
+	mkdir((folder + "/sub").c_str(), 0755);
+	std::string command =
+	    "cp '" + std::string(getenv("QUERNIX_TRANSLATOR_DIR")) + "/png' '" + folder + "/b-png'";
+	ASSERT_EQ(system(command.c_str()), 0);
+	WriteTemporaryFile("loading/a-notes", Bytes(100, 'x'));
+
+	BTranslatorRoster roster;
+	EXPECT_EQ(roster.AddTranslators(folder.c_str()), B_OK);
+	ASSERT_EQ(roster.CountTranslators(), 1);
+	const char* name;
+	const char* info;
+	int32 version;
+	ASSERT_EQ(roster.GetTranslatorInfo(1, &name, &info, &version), B_OK);
+	EXPECT_STREQ(name, "PNG images");
 }
 
 TEST(InstalledTranslatorsTest, WantedTypePicksTheWriter)
