@@ -3,6 +3,7 @@
 
 #include <Rect.h>
 
+#include <cstdio>
 #include <vector>
 
 class BPolygon {
@@ -39,6 +40,14 @@ public:
 		float sy = from.Height() != 0 ? to.Height() / from.Height() : 1;
 		for (BPoint& p : fPoints)
 			p.Set(to.left + (p.x - from.left) * sx, to.top + (p.y - from.top) * sy);
+	}
+
+	void PrintToStream() const
+	{
+		printf("BPolygon(%d points)", CountPoints());
+		for (const BPoint& p : fPoints)
+			printf(" (%.1f, %.1f)", p.x, p.y);
+		printf("\n");
 	}
 
 private:

@@ -1,6 +1,8 @@
 // Scan conversion: exact pixel counts on integer coordinates, pen sizes, rounding, clipping.
 #include "Canvas.h"
 
+#include <Polygon.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -337,6 +339,23 @@ TEST(Shapes, ShapesMadeOfPartsDrawEachPixelOnce)
 		canvas.Painter().StrokeRoundRect(state, BRect(1, 1, 22, 14), 5, 3);
 	}
 	EXPECT_EQ(canvas.Ink(), 0);
+}
+
+TEST(Shapes, PolygonFrameAndMapping)
+{
+	const BPoint corners[] = {{0, 0}, {10, 0}, {10, 4}};
+	BPolygon polygon(corners, 3);
+	EXPECT_EQ(polygon.CountPoints(), 3);
+	EXPECT_EQ(polygon.Frame(), BRect(0, 0, 10, 4));
+	// From (0, 0, 10, 4) to (5, 5, 25, 6): x doubles, y quarters, both move by 5.
+	polygon.MapTo(polygon.Frame(), BRect(5, 5, 25, 6));
+	EXPECT_EQ(polygon.Frame(), BRect(5, 5, 25, 6));
+	EXPECT_EQ(polygon.Points()[1], BPoint(25, 5));
+	EXPECT_EQ(polygon.Points()[2], BPoint(25, 6));
+	BPolygon empty;
+	EXPECT_FALSE(empty.Frame().IsValid());
+	empty.AddPoints(nullptr, 3);
+	EXPECT_EQ(empty.CountPoints(), 0);
 }
 
 TEST(Shapes, CopyRectHandlesOverlap)
