@@ -66,10 +66,14 @@ function(quernix_test NAME)
 	if(NOT T_TIMEOUT)
 		set(T_TIMEOUT 300)
 	endif()
+	set(sanitizer_env "")
+	if(QUERNIX_SANITIZE)
+		set(sanitizer_env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp;")
+	endif()
 	set_tests_properties(${NAME} PROPERTIES
 		TIMEOUT ${T_TIMEOUT}
 		LABELS "${T_LABELS}"
-		ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QUERNIX_TRANSLATOR_DIR=${QUERNIX_DIR}/translators;QUERNIX_FILTER_DIR=${QUERNIX_DIR}/filters;${T_ENVIRONMENT}")
+		ENVIRONMENT "${sanitizer_env}HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QUERNIX_TRANSLATOR_DIR=${QUERNIX_DIR}/translators;QUERNIX_FILTER_DIR=${QUERNIX_DIR}/filters;${T_ENVIRONMENT}")
 endfunction()
 
 # Adds every folder below the current one that has a CMakeLists.txt of its own (one level of
