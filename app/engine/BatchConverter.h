@@ -1,6 +1,13 @@
 // The batch driver: a work queue of input paths, taken by up to two (or more) worker threads,
 // each file loaded, named, filtered and written. Owned by whoever drives batches (the main view,
 // quernix-batch); it runs without a window.
+//
+// The main view drives it so: DoConversion copies the list paths, the active filter names, the
+// file options and the resolved format (ResolveFormat with the marked menu label) into
+// BatchSettings and calls Start; Convert pressed during a batch calls Cancel. Its observer
+// locks the window and, when the call's batch is still CurrentBatch(), removes the first list
+// item (ItemTaken, in list mode), moves the status bar (CountRose) and relabels the button
+// (Finished). The worker loop is Translate; ProcessBitmap is RunFilterChain and WriteBitmap.
 #pragma once
 
 #include "BatchObserver.h"
