@@ -756,4 +756,11 @@ void CancelMenuTracking()
 {
 	MenuTracker::CancelCurrent();
 }
+
+// Presses and releases that views outside the menus see while a menu is tracked.
+void NoteMenuButton(bool down, BPoint screen)
+{
+	if (MenuTracker* tracker = MenuTracker::Current())
+		tracker->NoteButton(down, screen);
+}
 } // namespace BPrivate

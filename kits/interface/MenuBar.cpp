@@ -7,6 +7,7 @@
 namespace BPrivate {
 BMenuItem* TrackMenuBar(BMenuBar* bar, int32 index);
 void CancelMenuTracking();
+void NoteMenuButton(bool down, BPoint screen);
 } // namespace BPrivate
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout,
@@ -74,14 +75,22 @@ void BMenuBar::FrameResized(float width, float height)
 
 void BMenuBar::MouseDown(BPoint where)
 {
+	if (fTracking) {
+		// A press anywhere in the window while the menus are open.
+		BMenu::MouseDown(where);
+		return;
+	}
 	int32 index = ItemIndexAt(where);
-	if (index < 0 || !IsEnabled() || fTracking)
+	if (index < 0 || !IsEnabled())
 		return;
 	if (fTrackThread.joinable())
 		fTrackThread.join();
 	fTracking = true;
 	if (Window() != nullptr)
 		Window()->MenusBeginning();
+	// While tracking, the bar hears every press and key of its window: a click elsewhere in
+	// it or Escape closes the menus.
+	SetEventMask(B_POINTER_EVENTS | B_KEYBOARD_EVENTS);
 	// The menus are tracked by a thread of their own, so that the window keeps drawing.
 	fTrackThread = std::thread([this, index] { TrackFrom(index); });
 }
@@ -92,8 +101,18 @@ void BMenuBar::TrackFrom(int32 index)
 	if (chosen != nullptr)
 		chosen->Invoke();
 	if (Window() != nullptr && LockLooperWithTimeout(200000) == B_OK) {
+		SetEventMask(0);
 		Window()->MenusEnded();
 		UnlockLooper();
 	}
 	fTracking = false;
+}
+
+void BMenuBar::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (fTracking && numBytes == 1 && bytes[0] == B_ESCAPE) {
+		BPrivate::CancelMenuTracking();
+		return;
+	}
+	BMenu::KeyDown(bytes, numBytes);
 }

@@ -20,6 +20,7 @@ public:
 	void DetachedFromWindow() override;
 	void Draw(BRect updateRect) override;
 	void MouseDown(BPoint where) override;
+	void KeyDown(const char* bytes, int32 numBytes) override;
 	void FrameResized(float width, float height) override;
 
 	void SetBorder(menu_bar_border border) { fBorder = border; }

@@ -9,7 +9,8 @@
 
 namespace BPrivate {
 void CancelMenuTracking();
-}
+void NoteMenuButton(bool down, BPoint screen);
+} // namespace BPrivate
 
 BMenuField::BMenuField(BRect frame, const char* name, const char* label, BMenu* menu,
                        uint32 resizingMode, uint32 flags)
@@ -113,6 +114,8 @@ void BMenuField::ShowMenu()
 		fTrackThread.join();
 	BRect button = ConvertToScreen(MenuFrame());
 	fTracking = true;
+	// While the menu is open the field hears every press and key of its window.
+	SetEventMask(B_POINTER_EVENTS | B_KEYBOARD_EVENTS);
 	Invalidate();
 	// The menu opens over the button with the marked item, tracked by a thread of its own.
 	fTrackThread = std::thread([this, button] {
@@ -121,6 +124,7 @@ void BMenuField::ShowMenu()
 			chosen->Invoke();
 		fTracking = false;
 		if (LockLooperWithTimeout(200000) == B_OK) {
+			SetEventMask(0);
 			Invalidate();
 			UnlockLooper();
 		}
@@ -129,12 +133,26 @@ void BMenuField::ShowMenu()
 
 void BMenuField::MouseDown(BPoint where)
 {
-	if (MenuFrame().Contains(where))
+	if (fTracking)
+		BPrivate::NoteMenuButton(true, ConvertToScreen(where));
+	else if (MenuFrame().Contains(where))
 		ShowMenu();
+}
+
+void BMenuField::MouseUp(BPoint where)
+{
+	if (fTracking)
+		BPrivate::NoteMenuButton(false, ConvertToScreen(where));
+	BView::MouseUp(where);
 }
 
 void BMenuField::KeyDown(const char* bytes, int32 numBytes)
 {
+	if (fTracking) {
+		if (numBytes == 1 && bytes[0] == B_ESCAPE)
+			BPrivate::CancelMenuTracking();
+		return;
+	}
 	if (numBytes == 1 && (bytes[0] == B_SPACE || bytes[0] == B_ENTER || bytes[0] == B_DOWN_ARROW))
 		ShowMenu();
 	else

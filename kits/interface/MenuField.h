@@ -20,6 +20,7 @@ public:
 	void AttachedToWindow() override;
 	void Draw(BRect updateRect) override;
 	void MouseDown(BPoint where) override;
+	void MouseUp(BPoint where) override;
 	void KeyDown(const char* bytes, int32 numBytes) override;
 	void MakeFocus(bool focus = true) override;
 	void GetPreferredSize(float* width, float* height) override;
