@@ -45,7 +45,8 @@ struct TranslatorBitmap {
 // The header's size on a stream: magic, four floats, rowBytes, colors, dataSize.
 #define B_TRANSLATOR_BITMAP_HEADER_SIZE 32
 
-// Extension message fields understood by the kit's translators (each one is optional).
+// Extension message field names of the classic interface. Our picture translators ignore them;
+// the fields they do read are the setting overrides named in each translator's settings header.
 #define B_TRANSLATOR_EXT_HEADER_ONLY "/headerOnly"       // bool: write the header only
 #define B_TRANSLATOR_EXT_DATA_ONLY "/dataOnly"           // bool: write the data only
 #define B_TRANSLATOR_EXT_COMMENT "/comment"              // string

@@ -3,6 +3,9 @@
 
 #include "TranslatorTestSupport.h"
 
+#include <DataIO.h>
+#include <TranslatorRoster.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -103,5 +106,37 @@ TEST(RoundTripTest, ConversionBetweenEveryPairOfFormats)
 			else
 				EXPECT_GT(ColourPSNR(*source, *second), a.lossless || b.lossless ? 30 : 28);
 		}
+	}
+}
+
+TEST(RoundTripTest, NativeFormatThroughPlainStreams)
+{
+	// Translators move rows straight into and out of a BBitmapStream's bitmap; through any
+	// other stream the native format must come out and go in the same.
+	auto picture = MakePicture(29, 11, B_RGBA32);
+	for (const Format& format : kFormats) {
+		SCOPED_TRACE(format.name);
+		Bytes file = Encode(*picture, format.type);
+		auto direct = Decode(file);
+		ASSERT_NE(direct, nullptr);
+
+		BMemoryIO source(file.data(), file.size());
+		BMallocIO bits;
+		ASSERT_EQ(BTranslatorRoster::Default()->Translate(&source, nullptr, nullptr, &bits,
+		                                                  B_TRANSLATOR_BITMAP),
+		          B_OK);
+		ASSERT_EQ(bits.BufferLength(), 32u + direct->BitsLength());
+		EXPECT_EQ(memcmp((const uint8*)bits.Buffer() + 32, direct->Bits(), direct->BitsLength()),
+		          0);
+
+		// And back: the same file from the plain stream as from the bitmap stream.
+		BMemoryIO nativeSource(bits.Buffer(), bits.BufferLength());
+		BMallocIO again;
+		ASSERT_EQ(BTranslatorRoster::Default()->Translate(&nativeSource, nullptr, nullptr, &again,
+		                                                  format.type),
+		          B_OK);
+		EXPECT_EQ(Encode(*direct, format.type),
+		          Bytes((const uint8*)again.Buffer(),
+		                (const uint8*)again.Buffer() + again.BufferLength()));
 	}
 }
