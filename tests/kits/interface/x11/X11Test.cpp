@@ -2,9 +2,11 @@
 // moves and resizes from outside, and drops from a real XDND peer (a GTK program), good and bad.
 #include "../window/TestWindow.h"
 
+#include <Clipboard.h>
 #include <Path.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -37,7 +40,7 @@ int Shell(const std::string& command)
 // The GTK drag source script, running beside the test.
 class Peer {
 public:
-	explicit Peer(const std::vector<std::string>& arguments)
+	explicit Peer(const std::vector<std::string>& arguments, const char* name = "drag-source.py")
 	{
 		int out[2];
 		if (pipe(out) != 0)
@@ -47,7 +50,7 @@ public:
 			dup2(out[1], STDOUT_FILENO);
 			close(out[0]);
 			close(out[1]);
-			std::string script = std::string(QUERNIX_TEST_SOURCE) + "/drag-source.py";
+			std::string script = std::string(QUERNIX_TEST_SOURCE) + "/" + name;
 			std::vector<char*> argv;
 			argv.push_back((char*)"/usr/bin/python3");
 			argv.push_back((char*)script.c_str());
@@ -66,8 +69,8 @@ public:
 		if (fOut >= 0)
 			close(fOut);
 	}
-	// Waits for a line of the script's output.
-	bool Expect(const std::string& wanted, int timeoutMs = 8000)
+	// Waits for a line of the script's output that starts with wanted; the rest goes to *rest.
+	bool Expect(const std::string& wanted, int timeoutMs = 8000, std::string* rest = nullptr)
 	{
 		bigtime_t deadline = system_time() + (bigtime_t)timeoutMs * 1000;
 		while (system_time() < deadline) {
@@ -75,8 +78,11 @@ public:
 			if (newline != std::string::npos) {
 				std::string line = fBuffer.substr(0, newline);
 				fBuffer.erase(0, newline + 1);
-				if (line == wanted)
+				if (line.compare(0, wanted.size(), wanted) == 0) {
+					if (rest != nullptr)
+						*rest = line.substr(wanted.size());
 					return true;
+				}
 				continue;
 			}
 			pollfd fd = {fOut, POLLIN, 0};
@@ -389,4 +395,105 @@ TEST(X11, MalformedDropsAndAVanishingPeerAreIgnored)
 		EXPECT_TRUE(peer.Expect("done"));
 	}
 	EXPECT_TRUE(WaitUntil([&] { return w.drops.Count() == 1; }));
+}
+
+TEST(X11, TheClipboardGoesBothWays)
+{
+	X11Window w("x11 clipboard");
+	WindowGuard guard(w.window);
+	const char* ours = "from Quernix – ü";
+	ASSERT_TRUE(be_clipboard->Lock());
+	be_clipboard->Clear();
+	be_clipboard->Data()->AddData("text/plain", B_MIME_TYPE, ours, (ssize_t)strlen(ours));
+	ASSERT_EQ(be_clipboard->Commit(), B_OK);
+	be_clipboard->Unlock();
+	{
+		Peer reader({"get"}, "clipboard.py");
+		std::string text;
+		ASSERT_TRUE(reader.Expect("text:", 8000, &text));
+		EXPECT_EQ(text, ours);
+	}
+	{
+		Peer writer({"set", "from another program"}, "clipboard.py");
+		ASSERT_TRUE(writer.Expect("ready"));
+		ASSERT_TRUE(be_clipboard->Lock());
+		const void* data = nullptr;
+		ssize_t size = 0;
+		ASSERT_EQ(be_clipboard->Data()->FindData("text/plain", B_MIME_TYPE, &data, &size), B_OK);
+		EXPECT_EQ(std::string((const char*)data, size), "from another program");
+		be_clipboard->Unlock();
+	}
+}
+
+// What the X server shows of a window, read back through a connection of the test's own.
+static rgb_color ServerPixel(const std::string& id, int x, int y)
+{
+	Display* display = XOpenDisplay(nullptr);
+	if (display == nullptr)
+		return make_color(0, 0, 0, 0);
+	XImage* image = XGetImage(display, (Window)std::stoul(id), x, y, 1, 1, AllPlanes, ZPixmap);
+	rgb_color color = make_color(0, 0, 0, 0);
+	if (image != nullptr) {
+		unsigned long pixel = XGetPixel(image, 0, 0);
+		color = make_color((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff, 255);
+		XDestroyImage(image);
+	}
+	XCloseDisplay(display);
+	return color;
+}
+
+TEST(X11, DrawingReachesTheServerAndExposuresRedraw)
+{
+	X11Window w("x11 pixels");
+	WindowGuard guard(w.window);
+	w.window->Lock();
+	w.left->SetViewColor(make_color(255, 0, 0));
+	w.right->SetViewColor(make_color(0, 0, 255));
+	w.window->Unlock();
+	std::string id = w.XId();
+	ASSERT_FALSE(id.empty());
+	ASSERT_TRUE(WaitUntil([&] { return ServerPixel(id, 20, 20) == make_color(255, 0, 0); }));
+	EXPECT_EQ(ServerPixel(id, 120, 30), make_color(0, 0, 255));
+
+	size_t draws = w.log.Of("left", "Draw").size();
+	Shell("xdotool windowunmap --sync " + id + " windowmap --sync " + id);
+	EXPECT_TRUE(WaitUntil([&] { return w.log.Of("left", "Draw").size() > draws; }))
+	    << "an exposure redraws";
+	EXPECT_TRUE(WaitUntil([&] { return ServerPixel(id, 20, 20) == make_color(255, 0, 0); }));
+}
+
+TEST(X11, WindowPropertiesTellTheWindowManagerWhatItIs)
+{
+	EventLog log;
+	LogWindow* window = new LogWindow(&log, BRect(100, 100, 399, 299), "x11 hints");
+	WindowGuard guard(window);
+	window->SetType(B_MODAL_WINDOW);
+	window->SetFlags(B_NOT_RESIZABLE);
+	window->Show();
+	ASSERT_TRUE(WaitUntil([&] { return window->IsActive(); }));
+	FILE* search = popen("xdotool search --name '^x11 hints$'", "r");
+	ASSERT_NE(search, nullptr);
+	char id[64] = {};
+	ASSERT_NE(fgets(id, sizeof(id), search), nullptr);
+	pclose(search);
+	window->Lock();
+	window->SetTitle("Réglages");
+	window->Unlock();
+	WaitIdle(window);
+	std::string command =
+	    "xprop -id " + std::to_string(strtoul(id, nullptr, 10)) +
+	    " _NET_WM_WINDOW_TYPE _NET_WM_NAME WM_NORMAL_HINTS XdndAware WM_PROTOCOLS";
+	FILE* pipe = popen(command.c_str(), "r");
+	ASSERT_NE(pipe, nullptr);
+	std::string output;
+	char line[512];
+	while (fgets(line, sizeof(line), pipe) != nullptr)
+		output += line;
+	pclose(pipe);
+	EXPECT_NE(output.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << output;
+	EXPECT_NE(output.find("\"Réglages\""), std::string::npos) << output;
+	EXPECT_NE(output.find("minimum size: 300 by 200"), std::string::npos) << output;
+	EXPECT_NE(output.find("maximum size: 300 by 200"), std::string::npos) << output;
+	EXPECT_NE(output.find("XdndAware(ATOM) = BITMAP"), std::string::npos) << output;
+	EXPECT_NE(output.find("WM_DELETE_WINDOW"), std::string::npos) << output;
 }
