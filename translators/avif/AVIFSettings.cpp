@@ -1,0 +1,12 @@
+#include "AVIFSettings.h"
+
+static const TranslatorSettings::Setting kSettings[] = {
+    {AVIF_SETTING_QUALITY, 60, 0, 100},
+    {AVIF_SETTING_SPEED, 6, 0, 10},
+};
+
+TranslatorSettings& avif_settings()
+{
+	static TranslatorSettings settings("AVIF", kSettings, 2);
+	return settings;
+}

@@ -1,0 +1,88 @@
+#include "AVIFWriter.h"
+
+#include "AVIFSettings.h"
+
+#include <BitsReader.h>
+#include <DataIO.h>
+
+#include <avif/avif.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+struct ImageDestroy {
+	void operator()(avifImage* image) const { avifImageDestroy(image); }
+};
+
+struct EncoderDestroy {
+	void operator()(avifEncoder* encoder) const { avifEncoderDestroy(encoder); }
+};
+
+// Quality 0 … 100 onto the encoder's quantizer, 63 … 0.
+int quantizerFor(int32 quality)
+{
+	return (int)((100 - quality) * AVIF_QUANTIZER_WORST_QUALITY + 50) / 100;
+}
+
+} // namespace
+
+status_t avif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
+{
+	BitsReader reader(source);
+	status_t status = reader.ReadHeader();
+	if (status != B_OK)
+		return status;
+	std::vector<int32> settings = avif_settings().Snapshot(ioExtension);
+	int32 width = reader.Width(), height = reader.Height();
+	bool lossless = settings[kAVIFQuality] == 100;
+	bool alpha = reader.HasAlpha();
+
+	std::unique_ptr<avifImage, ImageDestroy> image(
+	    avifImageCreate((uint32_t)width, (uint32_t)height, 8, AVIF_PIXEL_FORMAT_YUV444));
+	if (image == NULL)
+		return B_NO_MEMORY;
+	image->yuvRange = AVIF_RANGE_FULL;
+	if (lossless)
+		image->matrixCoefficients = AVIF_MATRIX_COEFFICIENTS_IDENTITY;
+
+	std::unique_ptr<uint8[]> pixels(new (std::nothrow) uint8[(size_t)width * height * 4]);
+	if (pixels == NULL)
+		return B_NO_MEMORY;
+	for (int32 y = 0; y < height; y++) {
+		const uint8* row = reader.Row(y);
+		if (row == NULL)
+			return B_ILLEGAL_DATA;
+		memcpy(pixels.get() + (size_t)y * width * 4, row, (size_t)width * 4);
+	}
+	avifRGBImage rgb;
+	avifRGBImageSetDefaults(&rgb, image.get());
+	rgb.format = AVIF_RGB_FORMAT_BGRA;
+	rgb.depth = 8;
+	rgb.ignoreAlpha = alpha ? AVIF_FALSE : AVIF_TRUE;
+	rgb.pixels = pixels.get();
+	rgb.rowBytes = (uint32_t)width * 4;
+	if (avifImageRGBToYUV(image.get(), &rgb) != AVIF_RESULT_OK)
+		return B_ERROR;
+	pixels.reset();
+
+	std::unique_ptr<avifEncoder, EncoderDestroy> encoder(avifEncoderCreate());
+	if (encoder == NULL)
+		return B_NO_MEMORY;
+	int quantizer = quantizerFor(settings[kAVIFQuality]);
+	encoder->minQuantizer = encoder->maxQuantizer = quantizer;
+	encoder->minQuantizerAlpha = encoder->maxQuantizerAlpha = quantizer;
+	encoder->speed = settings[kAVIFSpeed];
+	encoder->maxThreads = 2;
+
+	avifRWData output = AVIF_DATA_EMPTY;
+	if (avifEncoderWrite(encoder.get(), image.get(), &output) != AVIF_RESULT_OK)
+		return B_ERROR;
+	ssize_t written = destination->Write(output.data, output.size);
+	status = written == (ssize_t)output.size ? B_OK : B_IO_ERROR;
+	avifRWDataFree(&output);
+	return status;
+}

@@ -1,0 +1,81 @@
+#include "WebPReader.h"
+
+#include "WebPFormats.h"
+
+#include <BitsWriter.h>
+#include <DataIO.h>
+#include <PixelLimit.h>
+
+#include <webp/decode.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+// The rest of the source, when it is no larger than a picture at the pixel limit could be.
+std::unique_ptr<uint8[]> readAll(BPositionIO* source, size_t* outSize)
+{
+	off_t start = source->Position();
+	off_t end = source->Seek(0, SEEK_END);
+	if (start < 0 || end < start || end - start > BPrivate::pixel_limit() * 4 + 65536)
+		return NULL;
+	size_t size = (size_t)(end - start);
+	std::unique_ptr<uint8[]> data(new (std::nothrow) uint8[size + 1]);
+	if (data == NULL || source->ReadAt(start, data.get(), size) != (ssize_t)size)
+		return NULL;
+	*outSize = size;
+	return data;
+}
+
+} // namespace
+
+status_t webp_identify(BPositionIO* source, translator_info* outInfo)
+{
+	uint8 header[16];
+	ssize_t got = source->Read(header, sizeof(header));
+	if (got < 0)
+		return (status_t)got;
+	// "RIFF", size, "WEBP", then the first chunk: "VP8 ", "VP8L" or "VP8X".
+	if (got < (ssize_t)sizeof(header) || memcmp(header, "RIFF", 4) != 0 ||
+	    memcmp(header + 8, "WEBPVP8", 7) != 0)
+		return B_NO_TRANSLATOR;
+	const translation_format& format = kWebPFormats[0];
+	outInfo->type = format.type;
+	outInfo->group = format.group;
+	outInfo->quality = format.quality;
+	outInfo->capability = format.capability;
+	snprintf(outInfo->name, sizeof(outInfo->name), "%s", format.name);
+	snprintf(outInfo->MIME, sizeof(outInfo->MIME), "%s", format.MIME);
+	return B_OK;
+}
+
+status_t webp_read(BPositionIO* source, BPositionIO* destination)
+{
+	size_t size = 0;
+	std::unique_ptr<uint8[]> data = readAll(source, &size);
+	if (data == NULL)
+		return B_ILLEGAL_DATA;
+	WebPBitstreamFeatures features;
+	if (WebPGetFeatures(data.get(), size, &features) != VP8_STATUS_OK || features.has_animation)
+		return B_ILLEGAL_DATA;
+	if (BPrivate::check_pixel_limit(features.width, features.height) != B_OK)
+		return B_ILLEGAL_DATA;
+
+	BitsWriter writer(destination);
+	status_t status =
+	    writer.Begin(features.width, features.height, features.has_alpha ? B_RGBA32 : B_RGB32);
+	if (status != B_OK)
+		return status;
+	uint8* image = writer.Image();
+	if (image == NULL)
+		return B_NO_MEMORY;
+	size_t rowBytes = (size_t)writer.BytesPerRow();
+	// B, G, R, A in memory: the native layout. Opaque pictures get an alpha of 255.
+	if (WebPDecodeBGRAInto(data.get(), size, image, rowBytes * features.height, (int)rowBytes) ==
+	    NULL)
+		return B_ILLEGAL_DATA;
+	return writer.CommitImage();
+}

@@ -1,0 +1,12 @@
+// Reading WebP files into the native bitmap format: lossy and lossless, with or without alpha
+// (animations are refused). The result is B_RGBA32 when the picture has alpha, otherwise
+// B_RGB32.
+#pragma once
+
+#include <TranslationDefs.h>
+
+class BPositionIO;
+
+// Checks the RIFF container's header without decoding; fills outInfo for a WebP file.
+status_t webp_identify(BPositionIO* source, translator_info* outInfo);
+status_t webp_read(BPositionIO* source, BPositionIO* destination);

@@ -1,0 +1,15 @@
+// The WebP translator's settings, in the file "Quernix/translators/WebP" of the user settings
+// folder. Each key is also the name of an extension message field (int32 or bool) that
+// overrides the setting for one translation:
+//   webp/quality   0 … 100, for lossy pictures; default 80
+//   webp/lossless  1 writes lossless pictures (colours exact, also under clear alpha); default 0
+#pragma once
+
+#include <TranslatorSettings.h>
+
+#define WEBP_SETTING_QUALITY "webp/quality"
+#define WEBP_SETTING_LOSSLESS "webp/lossless"
+
+enum { kWebPQuality, kWebPLossless };
+
+TranslatorSettings& webp_settings();
