@@ -196,3 +196,64 @@ TEST_F(ButtonTest, DisabledControlsLeaveKeyboardNavigation)
 	check->SetEnabled(true);
 	EXPECT_TRUE(check->Flags() & B_NAVIGABLE);
 }
+
+TEST_F(ButtonTest, TabMovesTheFocusAndTheFocusedControlShowsIt)
+{
+	auto* button = new BButton(BRect(10, 10, 90, 33), "b", "Press", new BMessage(kPressed));
+	auto* check = new BCheckBox(BRect(10, 50, 200, 65), "c", "Check", new BMessage(kToggled));
+	button->SetTarget(sink);
+	check->SetTarget(sink);
+	top->AddChild(button);
+	top->AddChild(check);
+	Show();
+	{
+		BAutolockWindow lock(window);
+		button->MakeFocus(true);
+	}
+	Idle();
+	auto hasFocusBlue = [&](BView* view) {
+		BRect bounds;
+		{
+			BAutolockWindow lock(window);
+			bounds = view->Bounds();
+		}
+		for (float y = bounds.top; y <= bounds.bottom; y++)
+			for (float x = bounds.left; x <= bounds.right; x++)
+				if (Pixel(view, BPoint(x, y)) == make_color(0, 0, 229))
+					return true;
+		return false;
+	};
+	EXPECT_TRUE(hasFocusBlue(button));
+	EXPECT_FALSE(hasFocusBlue(check));
+	char tab[2] = {B_TAB, 0};
+	Key(tab);
+	{
+		BAutolockWindow lock(window);
+		EXPECT_TRUE(check->IsFocus());
+	}
+	EXPECT_FALSE(hasFocusBlue(button));
+	EXPECT_TRUE(hasFocusBlue(check));
+	Key(" ");
+	ASSERT_TRUE(sink->WaitFor(kToggled));
+	BAutolockWindow lock(window);
+	EXPECT_EQ(check->Value(), B_CONTROL_ON) << "space toggles the focused check box";
+}
+
+TEST_F(ButtonTest, EnterInvokesTheDefaultButton)
+{
+	auto* other = new BButton(BRect(10, 10, 90, 33), "other", "Other", new BMessage('othr'));
+	auto* convert = new BButton(BRect(100, 10, 180, 33), "c", "Convert", new BMessage(kPressed));
+	other->SetTarget(sink);
+	convert->SetTarget(sink);
+	top->AddChild(other);
+	top->AddChild(convert);
+	{
+		BAutolockWindow lock(window);
+		convert->MakeDefault(true);
+	}
+	Show();
+	char enter[2] = {B_ENTER, 0};
+	Key(enter);
+	EXPECT_TRUE(sink->WaitFor(kPressed));
+	EXPECT_EQ(sink->Count('othr'), 0u);
+}

@@ -67,6 +67,11 @@ protected:
 		file = new BMenu("File");
 		file->AddItem(new BMenuItem("Open Images...", new BMessage(kOpen), 'O'));
 		file->AddSeparatorItem();
+		recent = new BMenu("Recent");
+		recent->AddItem(new BMenuItem("holiday.qxil", new BMessage('hold')));
+		recent->AddItem(new BMenuItem("scans.qxil", new BMessage('scan')));
+		recent->SetTargetForItems(sink);
+		file->AddItem(recent);
 		file->AddItem(new BMenuItem("Quit", new BMessage('quit'), 'Q'));
 		edit = new BMenu("Edit");
 		edit->AddItem(new BMenuItem("Delete", new BMessage(kDelete), 'D'));
@@ -80,6 +85,7 @@ protected:
 	}
 
 	BMenu* file = nullptr;
+	BMenu* recent = nullptr;
 	BMenu* edit = nullptr;
 };
 
@@ -120,7 +126,7 @@ TEST_F(MenuTest, FindingAddingAndRemovingItems)
 	EXPECT_EQ(bar->FindItem(kOpen), file->ItemAt(0));
 	EXPECT_EQ(bar->FindItem("Nothing"), nullptr);
 	EXPECT_EQ(bar->IndexOf(edit), 1);
-	EXPECT_EQ(file->CountItems(), 3);
+	EXPECT_EQ(file->CountItems(), 4);
 	EXPECT_TRUE(file->ItemAt(1)->IsSeparator());
 	EXPECT_FALSE(file->ItemAt(1)->IsEnabled());
 
@@ -259,4 +265,21 @@ TEST_F(MenuTest, MenuFieldShowsAndChangesTheMarkedItem)
 	BAutolockWindow lock(window);
 	EXPECT_EQ(formats->FindMarked(), formats->ItemAt(2));
 	EXPECT_STREQ(field->MenuItem()->Label(), "TIFF image");
+}
+
+TEST_F(MenuTest, RestingOnASubmenuItemOpensItBesideTheMenu)
+{
+	BMenuBar* bar = AddMenuBar();
+	Show();
+	Click(bar, BPoint(10, 5));
+	BPoint item;
+	ASSERT_TRUE(ItemOnScreen(file, 2, &item)) << "the File menu";
+	HeadlessScreen::MovePointer(item);
+	BPoint sub;
+	ASSERT_TRUE(ItemOnScreen(recent, 1, &sub)) << "the Recent submenu opened";
+	EXPECT_GT(sub.x, item.x) << "to the right of its item";
+	ClickScreen(sub);
+	ASSERT_TRUE(sink->WaitFor('scan'));
+	EXPECT_TRUE(WaitUntilHidden(recent));
+	EXPECT_TRUE(WaitUntilHidden(file));
 }
