@@ -5,6 +5,7 @@
 #include <ControlLook.h>
 #include <Message.h>
 #include <ScrollBar.h>
+#include <ScrollView.h>
 #include <Window.h>
 
 #include <algorithm>
@@ -958,6 +959,9 @@ void BTextView::MakeFocus(bool focus)
 {
 	BView::MakeFocus(focus);
 	fCaretVisible = focus;
+	// A scroll view around the text shows the focus in its border.
+	if (auto* scrollView = dynamic_cast<BScrollView*>(Parent()))
+		scrollView->SetBorderHighlighted(focus && fEditable);
 	Invalidate();
 }
 

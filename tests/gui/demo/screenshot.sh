@@ -18,6 +18,6 @@ exec sh "$xvfb" --wm openbox sh -c '
 		sleep 0.1
 	done
 	sleep 1
-	import -window root -crop 652x532+54+38 "$2"
+	import -window root -crop 652x545+54+38 "$2"
 	kill $demo
 ' screenshot "$demo" "$out"
