@@ -94,6 +94,7 @@ TEST_F(BatchTest, ConvertsFiltersAndTypesEveryReadableFile)
 	inputs.insert(inputs.begin() + 1, text);
 	BatchSettings settings = Settings(inputs);
 	settings.filters = {"mirror"};
+	settings.generateIcons = true;
 	BatchConverter converter;
 	RecordingObserver observer;
 	Run(converter, settings, observer);
@@ -113,6 +114,21 @@ TEST_F(BatchTest, ConvertsFiltersAndTypesEveryReadableFile)
 			EXPECT_EQ(PixelOf(out.get(), x, y) & 0xffffff, Gradient(5 - x, y) & 0xffffff);
 	}
 	EXPECT_EQ(StoredType(fRoot.Path() + "out/p001.png"), "image/png");
+	BNode node((fRoot.Path() + "out/p001.png").c_str());
+	BBitmap icon(BRect(0, 0, 15, 15), B_CMAP8);
+	EXPECT_EQ(BNodeInfo(&node).GetIcon(&icon, B_MINI_ICON), B_OK) << "GenerateFileIcon";
+}
+
+TEST_F(BatchTest, NoIconsUnlessAskedFor)
+{
+	BatchSettings settings = Settings(Pictures(1));
+	BatchConverter converter;
+	RecordingObserver observer;
+	Run(converter, settings, observer);
+	BNode node((fRoot.Path() + "out/p000.png").c_str());
+	attr_info info;
+	EXPECT_NE(node.GetAttrInfo(B_MINI_ICON_ATTR, &info), B_OK);
+	EXPECT_NE(node.GetAttrInfo(B_LARGE_ICON_ATTR, &info), B_OK);
 }
 
 TEST_F(BatchTest, NumbersRunOnIntoTheNextBatchWithItsOwnWidth)
