@@ -117,6 +117,13 @@ void WindowState::ScheduleWakeUp()
 
 void WindowState::DrawUpdate()
 {
+	{
+		std::lock_guard<std::mutex> lock(exposeLock);
+		if (!exposed.IsEmpty() && !inUpdate) {
+			pendingUpdate.Include(&exposed);
+			exposed.MakeEmpty();
+		}
+	}
 	if (pendingUpdate.IsEmpty() || updatesDisabled > 0 || showLevel > 0 || inUpdate)
 		return;
 	BRegion update = pendingUpdate;
@@ -205,10 +212,12 @@ void WindowState::DisplayEventArrived(const DisplayEvent& event)
 	case DisplayEvent::kCloseRequested:
 		message.what = kMsgDisplayClosed;
 		break;
-	case DisplayEvent::kExposed:
-		message.what = B_INVALIDATE;
-		message.AddRect("rect", event.rect);
-		break;
+	case DisplayEvent::kExposed: {
+		std::lock_guard<std::mutex> lock(exposeLock);
+		exposed.Include(event.rect);
+		window->SetWakeUpTime(system_time());
+		return;
+	}
 	case DisplayEvent::kDropFiles: {
 		message.what = B_SIMPLE_DATA;
 		int32 count = 0;
@@ -776,6 +785,10 @@ void BWindow::LoopCycle(bool timedOut)
 	if (s.pulseRate > 0 && s.showLevel <= 0)
 		wake = s.nextPulse;
 	if (!s.pendingUpdate.IsEmpty() && s.updatesDisabled == 0 && s.showLevel <= 0)
+		wake = now;
+	// Under the lock the display takes to add an exposure, so that its wake-up is not lost.
+	std::lock_guard<std::mutex> lock(s.exposeLock);
+	if (!s.exposed.IsEmpty())
 		wake = now;
 	SetWakeUpTime(wake);
 }

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,10 @@ struct WindowState : public DisplayListener {
 	BRect dirty;
 	BRegion pendingUpdate; // window coordinates
 	BRegion drawingUpdate; // the update being drawn, clipping every view's drawing
+	// What the display asks to redraw, kept outside the queue so that a window busy in a hook
+	// that calls UpdateIfNeeded (an alert's Go) still repaints. Under exposeLock.
+	std::mutex exposeLock;
+	BRegion exposed;
 	bool inUpdate = false;
 	uint32 updateSerial = 1; // bumped when an update starts or ends
 	int32 updatesDisabled = 0;

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -460,6 +461,26 @@ TEST(X11, DrawingReachesTheServerAndExposuresRedraw)
 	EXPECT_TRUE(WaitUntil([&] { return w.log.Of("left", "Draw").size() > draws; }))
 	    << "an exposure redraws";
 	EXPECT_TRUE(WaitUntil([&] { return ServerPixel(id, 20, 20) == make_color(255, 0, 0); }));
+
+	// A hook that holds the window's thread, as an alert's Go does, and lets it update.
+	std::atomic<bool> inHook{false};
+	std::atomic<int> drawsInHook{0};
+	w.left->onDraw = [&](BRect) {
+		if (inHook)
+			drawsInHook++;
+	};
+	w.left->onMouseDown = [&](BPoint) {
+		inHook = true;
+		for (int i = 0; i < 40 && drawsInHook == 0; i++) {
+			snooze(50000);
+			w.window->UpdateIfNeeded();
+		}
+		inHook = false;
+	};
+	Shell("xdotool mousemove --sync 220 220 click 1");
+	ASSERT_TRUE(WaitUntil([&] { return inHook.load(); }));
+	Shell("xdotool windowunmap --sync " + id + " windowmap --sync " + id);
+	EXPECT_TRUE(WaitUntil([&] { return drawsInHook > 0; })) << "redrawn while the hook ran";
 }
 
 TEST(X11, WindowPropertiesTellTheWindowManagerWhatItIs)
