@@ -7,6 +7,7 @@
 #include <EntryRef.h>
 #include <Messenger.h>
 #include <RefFilter.h>
+#include <StorageDefs.h> // the node flavours: B_FILE_NODE, B_DIRECTORY_NODE, B_SYMLINK_NODE
 #include <SupportDefs.h>
 
 class BDirectory;
@@ -22,17 +23,10 @@ enum file_panel_mode { B_OPEN_PANEL, B_SAVE_PANEL };
 
 enum file_panel_button { B_CANCEL_BUTTON, B_DEFAULT_BUTTON };
 
-// What an open panel may choose; 0 means B_FILE_NODE.
-enum node_flavor {
-	B_FILE_NODE = 0x01,
-	B_SYMLINK_NODE = 0x02,
-	B_DIRECTORY_NODE = 0x04,
-	B_ANY_NODE = 0x07
-};
-
 class BFilePanel {
 public:
-	// target null: the application. directory null: the current working folder. message null:
+	// nodeFlavors: what an open panel may choose, 0 meaning B_FILE_NODE. target null: the
+	// application. directory null: the current working folder. message null:
 	// B_REFS_RECEIVED (open) or B_SAVE_REQUESTED (save); the panel copies it. The filter stays
 	// the caller's.
 	BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = NULL,
