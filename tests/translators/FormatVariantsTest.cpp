@@ -54,7 +54,7 @@ void Set(uint8 bgra[4], int r, int g, int b, int a = 255)
 
 // --- PNG, written with libpng -------------------------------------------------------------
 
-struct PNGSpec {
+struct PNGLayout {
 	int32 width;
 	int32 height;
 	int depth;
@@ -73,7 +73,7 @@ void AppendPNG(png_structp png, png_bytep data, size_t length)
 	out->insert(out->end(), data, data + length);
 }
 
-Bytes MakePNG(const PNGSpec& spec)
+Bytes MakePNG(const PNGLayout& layout)
 {
 	Bytes out;
 	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
@@ -83,21 +83,21 @@ Bytes MakePNG(const PNGSpec& spec)
 		return Bytes();
 	}
 	png_set_write_fn(png, &out, AppendPNG, NULL);
-	png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colorType,
-	             spec.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+	png_set_IHDR(png, info, layout.width, layout.height, layout.depth, layout.colorType,
+	             layout.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
 	             PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-	if (!spec.palette.empty())
-		png_set_PLTE(png, info, spec.palette.data(), (int)spec.palette.size());
-	if (!spec.paletteAlpha.empty()) {
-		png_set_tRNS(png, info, spec.paletteAlpha.data(), (int)spec.paletteAlpha.size(), NULL);
+	if (!layout.palette.empty())
+		png_set_PLTE(png, info, layout.palette.data(), (int)layout.palette.size());
+	if (!layout.paletteAlpha.empty()) {
+		png_set_tRNS(png, info, layout.paletteAlpha.data(), (int)layout.paletteAlpha.size(), NULL);
 	}
-	if (spec.colourKey)
-		png_set_tRNS(png, info, NULL, 0, &spec.key);
+	if (layout.colourKey)
+		png_set_tRNS(png, info, NULL, 0, &layout.key);
 	png_write_info(png, info);
-	std::vector<std::vector<png_byte>> rows(spec.height, std::vector<png_byte>(spec.width * 8));
+	std::vector<std::vector<png_byte>> rows(layout.height, std::vector<png_byte>(layout.width * 8));
 	std::vector<png_bytep> pointers;
-	for (int32 y = 0; y < spec.height; y++) {
-		spec.fillRow(y, rows[y].data());
+	for (int32 y = 0; y < layout.height; y++) {
+		layout.fillRow(y, rows[y].data());
 		pointers.push_back(rows[y].data());
 	}
 	png_write_image(png, pointers.data());
@@ -120,20 +120,20 @@ TEST(FormatVariantsTest, PNGDepthsPalettesAndTransparency)
 	for (int depth : {1, 2, 4}) {
 		SCOPED_TRACE(depth);
 		int levels = (1 << depth) - 1;
-		PNGSpec grey = {13, 3, depth, PNG_COLOR_TYPE_GRAY, false, [&](int32 y, png_bytep row) {
-			                for (int32 x = 0; x < 13; x++)
-				                PutPacked(row, x, depth, (x + y) % (levels + 1));
-		                }};
+		PNGLayout grey = {13, 3, depth, PNG_COLOR_TYPE_GRAY, false, [&](int32 y, png_bytep row) {
+			                  for (int32 x = 0; x < 13; x++)
+				                  PutPacked(row, x, depth, (x + y) % (levels + 1));
+		                  }};
 		ExpectPicture(MakePNG(grey), 13, 3, [&](int32 x, int32 y, uint8 p[4]) {
 			int v = (x + y) % (levels + 1) * 255 / levels;
 			Set(p, v, v, v);
 		});
 	}
 
-	PNGSpec palette = {9, 4, 4, PNG_COLOR_TYPE_PALETTE, false, [](int32 y, png_bytep row) {
-		                   for (int32 x = 0; x < 9; x++)
-			                   PutPacked(row, x, 4, (x + y) % 3);
-	                   }};
+	PNGLayout palette = {9, 4, 4, PNG_COLOR_TYPE_PALETTE, false, [](int32 y, png_bytep row) {
+		                     for (int32 x = 0; x < 9; x++)
+			                     PutPacked(row, x, 4, (x + y) % 3);
+	                     }};
 	palette.palette = {{200, 10, 20}, {5, 250, 6}, {7, 8, 90}};
 	palette.paletteAlpha = {255, 0};
 	ExpectPicture(MakePNG(palette), 9, 4, [&](int32 x, int32 y, uint8 p[4]) {
@@ -142,16 +142,16 @@ TEST(FormatVariantsTest, PNGDepthsPalettesAndTransparency)
 	});
 
 	// 16-bit colour with alpha, interlaced: samples are scaled to 8 bits.
-	PNGSpec deep = {11, 7, 16, PNG_COLOR_TYPE_RGB_ALPHA, true, [](int32 y, png_bytep row) {
-		                for (int32 x = 0; x < 11; x++) {
-			                uint16 v[4] = {(uint16)(x * 6000), (uint16)(y * 9000),
-			                               (uint16)(65535 - x * 5000), (uint16)(1000 + y * 9000)};
-			                for (int c = 0; c < 4; c++) {
-				                row[x * 8 + c * 2] = (png_byte)(v[c] >> 8);
-				                row[x * 8 + c * 2 + 1] = (png_byte)v[c];
-			                }
-		                }
-	                }};
+	PNGLayout deep = {11, 7, 16, PNG_COLOR_TYPE_RGB_ALPHA, true, [](int32 y, png_bytep row) {
+		                  for (int32 x = 0; x < 11; x++) {
+			                  uint16 v[4] = {(uint16)(x * 6000), (uint16)(y * 9000),
+			                                 (uint16)(65535 - x * 5000), (uint16)(1000 + y * 9000)};
+			                  for (int c = 0; c < 4; c++) {
+				                  row[x * 8 + c * 2] = (png_byte)(v[c] >> 8);
+				                  row[x * 8 + c * 2 + 1] = (png_byte)v[c];
+			                  }
+		                  }
+	                  }};
 	ExpectPicture(
 	    MakePNG(deep), 11, 7,
 	    [](int32 x, int32 y, uint8 p[4]) {
@@ -161,22 +161,22 @@ TEST(FormatVariantsTest, PNGDepthsPalettesAndTransparency)
 	    1);
 
 	// Grey with alpha, and RGB with a colour key.
-	PNGSpec greyAlpha = {5, 2, 8, PNG_COLOR_TYPE_GRAY_ALPHA, false, [](int32 y, png_bytep row) {
-		                     for (int32 x = 0; x < 5; x++) {
-			                     row[x * 2] = (png_byte)(x * 50);
-			                     row[x * 2 + 1] = (png_byte)(y * 200 + 20);
-		                     }
-	                     }};
+	PNGLayout greyAlpha = {5, 2, 8, PNG_COLOR_TYPE_GRAY_ALPHA, false, [](int32 y, png_bytep row) {
+		                       for (int32 x = 0; x < 5; x++) {
+			                       row[x * 2] = (png_byte)(x * 50);
+			                       row[x * 2 + 1] = (png_byte)(y * 200 + 20);
+		                       }
+	                       }};
 	ExpectPicture(MakePNG(greyAlpha), 5, 2, [](int32 x, int32 y, uint8 p[4]) {
 		Set(p, x * 50, x * 50, x * 50, y * 200 + 20);
 	});
-	PNGSpec keyed = {4, 1, 8, PNG_COLOR_TYPE_RGB, false, [](int32, png_bytep row) {
-		                 for (int32 x = 0; x < 4; x++) {
-			                 row[x * 3] = (png_byte)(x == 2 ? 10 : 100);
-			                 row[x * 3 + 1] = 20;
-			                 row[x * 3 + 2] = 30;
-		                 }
-	                 }};
+	PNGLayout keyed = {4, 1, 8, PNG_COLOR_TYPE_RGB, false, [](int32, png_bytep row) {
+		                   for (int32 x = 0; x < 4; x++) {
+			                   row[x * 3] = (png_byte)(x == 2 ? 10 : 100);
+			                   row[x * 3 + 1] = 20;
+			                   row[x * 3 + 2] = 30;
+		                   }
+	                   }};
 	keyed.colourKey = true;
 	keyed.key.red = 10;
 	keyed.key.green = 20;
