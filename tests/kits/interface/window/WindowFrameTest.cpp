@@ -127,3 +127,36 @@ TEST(Clipboard, TextGoesThroughTheDisplay)
 	EXPECT_EQ(std::string((const char*)data, size), text);
 	be_clipboard->Unlock();
 }
+
+TEST(InterfaceDefs, PanelColourAndTints)
+{
+	const rgb_color panel = ui_color(B_PANEL_BACKGROUND_COLOR);
+	EXPECT_EQ(panel, make_color(216, 216, 216));
+	struct Case {
+		float tint;
+		uint8 value; // of the panel grey
+	} cases[] = {
+	    {B_NO_TINT, 216},       {B_DARKEN_1_TINT, 184},    {B_DARKEN_2_TINT, 152},
+	    {B_DARKEN_MAX_TINT, 0}, {B_LIGHTEN_MAX_TINT, 255}, {B_LIGHTEN_2_TINT, 239},
+	};
+	for (const Case& c : cases) {
+		rgb_color tinted = tint_color(panel, c.tint);
+		EXPECT_EQ(tinted.red, c.value) << c.tint;
+		EXPECT_EQ(tinted.blue, c.value) << c.tint;
+		EXPECT_EQ(tinted.alpha, 255);
+	}
+}
+
+TEST(InterfaceDefs, ModifiersAreTheDisplaysState)
+{
+	HeadlessScreen::SetModifiers(B_SHIFT_KEY | B_COMMAND_KEY);
+	EXPECT_EQ(modifiers(), (uint32)(B_SHIFT_KEY | B_COMMAND_KEY));
+	key_info info;
+	ASSERT_EQ(get_key_info(&info), B_OK);
+	EXPECT_EQ(info.modifiers, (uint32)(B_SHIFT_KEY | B_COMMAND_KEY));
+	HeadlessScreen::SetModifiers(0);
+	EXPECT_EQ(modifiers(), 0u);
+	int32 beeps = HeadlessScreen::Beeps();
+	beep();
+	EXPECT_EQ(HeadlessScreen::Beeps(), beeps + 1);
+}
