@@ -3,6 +3,7 @@
 
 #include "TranslatorTestSupport.h"
 
+#include <Message.h>
 #include <TranslationUtils.h>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,31 @@ TEST(DamagedFileTest, CorruptHeaders)
 
 	for (const Case& c : cases)
 		EXPECT_EQ(Decode(c.file), nullptr) << c.what;
+}
+
+TEST(DamagedFileTest, JPEGWithEndlessScans)
+{
+	// The last scan of a progressive file, repeated: a few repeats still read, hundreds are
+	// refused instead of costing a pass over the picture each.
+	BMessage progressive;
+	progressive.AddBool("jpeg/progressive", true);
+	Bytes file = Encode(*MakePicture(32, 32, B_RGB32), B_JPEG_FORMAT, &progressive);
+	ASSERT_GT(file.size(), 4u);
+	size_t lastScan = 0;
+	for (size_t i = 0; i + 1 < file.size(); i++) {
+		if (file[i] == 0xff && file[i + 1] == 0xda)
+			lastScan = i;
+	}
+	ASSERT_GT(lastScan, 0u);
+	Bytes scan(file.begin() + lastScan, file.end() - 2);
+	for (int repeats : {3, 600}) {
+		Bytes damaged(file.begin(), file.end() - 2);
+		for (int i = 0; i < repeats; i++)
+			damaged.insert(damaged.end(), scan.begin(), scan.end());
+		damaged.push_back(0xff);
+		damaged.push_back(0xd9);
+		EXPECT_EQ(Decode(damaged) != nullptr, repeats < 500) << repeats;
+	}
 }
 
 TEST(DamagedFileTest, PixelLimitRefusesLargePictures)

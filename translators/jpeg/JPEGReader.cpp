@@ -34,6 +34,7 @@ struct SourceManager {
 
 struct DecodeState {
 	BitsWriter* writer;
+	jpeg_progress_mgr* progress;
 	uint8* image; // the picture as decoded, before it is turned upright (or NULL)
 	size_t imageRowBytes;
 	bool cmyk;
@@ -81,6 +82,18 @@ void skipInputData(j_decompress_ptr info, long count)
 
 void termSource(j_decompress_ptr) {}
 
+// Progressive files may hold any number of scans, each one a pass over the whole picture; real
+// ones have about ten. Past the limit the file is treated as corrupt rather than decoded for
+// minutes.
+const int kMaximumScans = 500;
+
+void checkScans(j_common_ptr info)
+{
+	j_decompress_ptr decompress = (j_decompress_ptr)info;
+	if (decompress->is_decompressor && decompress->input_scan_number > kMaximumScans)
+		ERREXIT1(info, JERR_BAD_SCAN_SCRIPT, decompress->input_scan_number);
+}
+
 // CMYK scanline to B, G, R, A.
 void cmykToBGRA(const uint8* in, uint8* out, JDIMENSION width, bool inverted)
 {
@@ -111,6 +124,7 @@ status_t decode(j_decompress_ptr info, ErrorManager* errors, BPositionIO* source
 
 	if (step == 1) {
 		jpeg_create_decompress(info);
+		info->progress = state->progress; // creating clears the structure
 		SourceManager* manager = (SourceManager*)(*info->mem->alloc_small)(
 		    (j_common_ptr)info, JPOOL_PERMANENT, sizeof(SourceManager));
 		manager->source = source;
@@ -203,9 +217,11 @@ status_t jpeg_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	errors.base.error_exit = errorExit;
 	errors.base.output_message = silent;
 	errors.base.emit_message = emitMessage;
+	jpeg_progress_mgr progress = {};
+	progress.progress_monitor = checkScans;
 
 	BitsWriter writer(destination);
-	DecodeState state = {&writer, NULL, 0, false, false, 1, 0, 0};
+	DecodeState state = {&writer, &progress, NULL, 0, false, false, 1, 0, 0};
 	std::unique_ptr<uint8[]> decoded; // as stored, before it is turned upright
 	status_t status = decode(&info, &errors, source, ioExtension, &state, 1, applyOrientation);
 	if (status == B_OK) {
