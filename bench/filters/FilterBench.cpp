@@ -49,6 +49,18 @@ void Memcpy(benchmark::State& state)
 }
 BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The one output bitmap every filter makes (the kit clears it): part of every filter's time.
+void NewBitmap(benchmark::State& state)
+{
+	for (auto _ : state) {
+		BBitmap* out = new BBitmap(BRect(0, 0, kWidth - 1, kHeight - 1), B_RGB32);
+		benchmark::DoNotOptimize(out->Bits());
+		delete out;
+	}
+	SetRate(state);
+}
+BENCHMARK(NewBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void RunFilter(benchmark::State& state, const char* name)
 {
 	const char* folder = getenv("QUERNIX_FILTER_DIR");

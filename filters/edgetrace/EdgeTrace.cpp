@@ -2,6 +2,7 @@
 // every interior pixel; the border stays all zero.
 #include <FilterSupport.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,24 +19,34 @@ Filter::~Filter()
 }
 
 // The luminance proxy (B + 2G + R) >> 2 of a pixel in memory order blue, green, red.
-static inline int Luminance(const uint8* p)
+static inline int32 Luminance(uint32 p)
 {
-	return (p[0] + 2 * p[1] + p[2]) >> 2;
+	return (int32)(((p & 0xff) + 2 * ((p >> 8) & 0xff) + ((p >> 16) & 0xff)) >> 2);
 }
 
+// The interior pixels 1 .. count of one row; the row pointers are at pixel 0. Luminances are
+// taken once per pixel into short runs, so that both loops vectorise.
 __attribute__((target_clones("avx2", "default"))) static void
-TraceRow(const uint8* above, const uint8* row, const uint8* below, uint8* out, int32 count)
+TraceRow(const uint32* above, const uint32* row, const uint32* below, uint32* out, int32 count)
 {
-	// Pixels 1 .. count of the row; pointers at pixel 0.
-	for (int32 x = 1; x <= count; x++) {
-		int dx = std::abs(Luminance(row + 4 * (x - 1)) - Luminance(row + 4 * (x + 1)));
-		int dy = std::abs(Luminance(above + 4 * x) - Luminance(below + 4 * x));
-		uint8 e = (uint8)((dx + dy) >> 1);
-		uint8* p = out + 4 * x;
-		p[0] = e;
-		p[1] = e;
-		p[2] = e;
-		p[3] = 255;
+	const int32 kRun = 1024;
+	int32 up[kRun];
+	int32 down[kRun];
+	int32 across[kRun + 2];
+	for (int32 start = 1; start <= count; start += kRun) {
+		int32 n = std::min(kRun, count - start + 1);
+		for (int32 j = 0; j < n; j++) {
+			up[j] = Luminance(above[start + j]);
+			down[j] = Luminance(below[start + j]);
+		}
+		for (int32 j = 0; j < n + 2; j++)
+			across[j] = Luminance(row[start - 1 + j]);
+		for (int32 j = 0; j < n; j++) {
+			int32 dx = std::abs(across[j] - across[j + 2]);
+			int32 dy = std::abs(up[j] - down[j]);
+			uint32 e = (uint32)((dx + dy) >> 1);
+			out[start + j] = 0xff000000u | e << 16 | e << 8 | e;
+		}
 	}
 }
 
@@ -55,10 +66,10 @@ void Filter::Process(const BBitmap* in, BBitmap** out)
 		*out = nullptr;
 		return;
 	}
-	const uint8* source = static_cast<const uint8*>(in->Bits());
-	uint8* target = static_cast<uint8*>(result->Bits());
+	const uint32* source = static_cast<const uint32*>(in->Bits());
+	uint32* target = static_cast<uint32*>(result->Bits());
 	memset(target, 0, bytes);
-	int64 stride = 4 * width;
+	int64 stride = width;
 	for (int64 y = 1; y + 1 < height; y++) {
 		TraceRow(source + (y - 1) * stride, source + y * stride, source + (y + 1) * stride,
 		         target + y * stride, (int32)(width - 2));

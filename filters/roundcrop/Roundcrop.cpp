@@ -6,6 +6,7 @@
 #include <FilterSupport.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 Filter::Filter(long id) : id((int32)id)
@@ -23,27 +24,28 @@ Filter::~Filter()
 }
 
 // The kept columns of one row: t = (x - a)^2 / a^2 + ty < 1, in double precision. t grows with
-// the distance from the centre column, so the kept columns are one run around it; the run is
-// found with the very expression the rule gives, so its ends match it exactly. A zero semi-axis
-// (pictures one or two pixels across) keeps only its centre line.
+// the distance from the centre column, so the kept columns are one run around it, as far to the
+// left as to the right. Its half-width is first estimated and then settled with the very
+// expression of the rule, so that its ends match the rule exactly. A zero semi-axis (pictures one
+// or two pixels across) keeps only its centre line.
 static bool KeptRun(int32 a, double ty, int32 maxX, int32* first, int32* last)
 {
-	auto inside = [&](int32 x) {
+	auto inside = [&](int32 d) {
 		if (a == 0)
-			return x == 0 && ty < 1;
-		double d = x - a;
-		return d * d / ((double)a * a) + ty < 1;
+			return d == 0 && ty < 1;
+		double x = d;
+		return x * x / ((double)a * a) + ty < 1;
 	};
-	if (!inside(a))
+	if (!inside(0))
 		return false;
-	int32 low = a;
-	while (low > 0 && inside(low - 1))
-		low--;
-	int32 high = a;
-	while (high < maxX && inside(high + 1))
-		high++;
-	*first = low;
-	*last = high;
+	int32 d = a > 0 ? (int32)(a * std::sqrt(std::max(0.0, 1 - ty))) : 0;
+	d = std::min(d, a);
+	while (d > 0 && !inside(d))
+		d--;
+	while (d < a && inside(d + 1))
+		d++;
+	*first = std::max(0, a - d);
+	*last = std::min(maxX, a + d);
 	return true;
 }
 

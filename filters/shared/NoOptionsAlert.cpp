@@ -6,6 +6,6 @@
 void ShowNoOptionsAlert(const char* title)
 {
 	BAlert* alert = new BAlert(title, "This filter does not have any options.", "Ok", nullptr,
-		nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+	                           nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
 	alert->Go();
 }
