@@ -307,11 +307,13 @@ status_t bmp_read(BPositionIO* source, BPositionIO* destination)
 	off_t dataStart = start + h.dataOffset;
 	bool rle = h.compression == kBMPCompressionRLE8 || h.compression == kBMPCompressionRLE4;
 	size_t stride = (((size_t)h.width * h.bitsPerPixel + 31) / 32) * 4;
-	// A header that promises more rows than the file holds is refused before the picture
+	// A header that promises more rows than the file can hold is refused before the picture
 	// is allocated.
 	off_t fileSize = 0;
-	if (source->GetSize(&fileSize) == B_OK && !rle &&
-	    (uint64)dataStart + (uint64)stride * h.height > (uint64)fileSize)
+	// Uncompressed rows are all there; run-length data can end with the end-of-picture code
+	// right away (the rest stays black), so it needs only that.
+	uint64 minimum = rle ? 2 : (uint64)stride * h.height;
+	if (source->GetSize(&fileSize) == B_OK && (uint64)dataStart + minimum > (uint64)fileSize)
 		return B_ILLEGAL_DATA;
 
 	BitsWriter writer(destination);

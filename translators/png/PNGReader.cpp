@@ -19,7 +19,20 @@ struct ReadContext {
 	BPositionIO* source;
 	BitsWriter* writer;
 	png_bytep* rows; // every row of the picture, for interlaced pictures
+	off_t fileSize;  // -1 when unknown
 };
+
+// Deflate shrinks data at most about 1032 times, so a file much smaller than its rows would
+// need cannot hold them: refused before the picture is allocated.
+bool plausibleSize(png_structp png, png_infop info, off_t fileSize)
+{
+	if (fileSize < 0)
+		return true;
+	uint64 bits = (uint64)png_get_image_width(png, info) * png_get_bit_depth(png, info) *
+	              png_get_channels(png, info);
+	uint64 raw = ((bits + 7) / 8 + 1) * png_get_image_height(png, info);
+	return (uint64)fileSize >= raw / 1100;
+}
 
 void pngError(png_structp png, png_const_charp)
 {
@@ -52,7 +65,8 @@ status_t decode(png_structp png, png_infop info, ReadContext* context, int step,
 		png_read_info(png, info);
 		int depth, colorType, interlace;
 		png_get_IHDR(png, info, width, height, &depth, &colorType, &interlace, NULL, NULL);
-		if (BPrivate::check_pixel_limit(*width, *height) != B_OK)
+		if (BPrivate::check_pixel_limit(*width, *height) != B_OK ||
+		    !plausibleSize(png, info, context->fileSize))
 			return B_ILLEGAL_DATA;
 
 		*alpha =
@@ -122,7 +136,12 @@ status_t png_read(BPositionIO* source, BPositionIO* destination)
 	}
 
 	BitsWriter writer(destination);
-	ReadContext context = {source, &writer, NULL};
+	off_t fileSize = -1;
+	if (source->GetSize(&fileSize) != B_OK)
+		fileSize = -1;
+	else
+		fileSize -= source->Position();
+	ReadContext context = {source, &writer, NULL, fileSize};
 	std::unique_ptr<png_bytep[]> rows;
 	png_uint_32 width = 0, height = 0;
 	int passes = 1;

@@ -91,7 +91,10 @@ status_t parseHeader(const uint8* b, off_t fileSize, Header* h)
 	h->dataOffset = h->mapOffset;
 	if (h->colorMapType == 1)
 		h->dataOffset += (off_t)h->mapLength * ((h->mapEntrySize + 7) / 8);
-	off_t minimum = h->rle ? 2 : (off_t)h->width * h->height * h->bytesPerPixel;
+	// Run-length data holds at most 128 pixels per packet of a header byte and one pixel.
+	off_t pixels = (off_t)h->width * h->height;
+	off_t minimum =
+	    h->rle ? (pixels + 127) / 128 * (1 + h->bytesPerPixel) : pixels * h->bytesPerPixel;
 	if (fileSize < h->dataOffset + minimum)
 		return B_NO_TRANSLATOR;
 	return B_OK;
