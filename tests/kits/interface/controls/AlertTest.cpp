@@ -154,3 +154,66 @@ TEST_F(AlertTest, TheAlertGrowsWithItsTextAndDefaultsToTheLastButton)
 	EXPECT_GE(ok.bottom, longAlert->TextView()->Frame().bottom);
 	longAlert->Quit();
 }
+
+namespace {
+
+class CountingView : public BView {
+public:
+	CountingView(BRect frame) : BView(frame, "counting", B_FOLLOW_ALL, B_WILL_DRAW) {}
+	void Draw(BRect) override { draws++; }
+	std::atomic<int> draws{0};
+};
+
+// A window that asks a question from its own thread, as the program's windows do.
+class AskingWindow : public BWindow {
+public:
+	AskingWindow() : BWindow(BRect(600, 500, 799, 599), "asking", B_TITLED_WINDOW, 0)
+	{
+		view = new CountingView(Bounds());
+		AddChild(view);
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != 'ask ') {
+			BWindow::MessageReceived(message);
+			return;
+		}
+		view->Invalidate();
+		drawsBefore = view->draws.load();
+		auto* made = new BAlert("Quernix", "Could not create file.", "OK");
+		alert = made;
+		answer = made->Go();
+		drawsWhileWaiting = drawsAtAnswer.load() - drawsBefore;
+	}
+
+	CountingView* view;
+	std::atomic<BAlert*> alert{nullptr};
+	std::atomic<int32> answer{-2};
+	std::atomic<int> drawsBefore{0};
+	std::atomic<int> drawsAtAnswer{0};
+	std::atomic<int> drawsWhileWaiting{-1};
+};
+
+} // namespace
+
+TEST_F(AlertTest, AWindowWaitingInGoKeepsDrawing)
+{
+	auto* asking = new AskingWindow();
+	asking->Show();
+	ASSERT_TRUE(HeadlessScreen::WaitForIdle(asking));
+	asking->PostMessage('ask ');
+	BPoint where;
+	bool shown = ButtonOnScreen(asking->alert, 0, &where);
+	snooze(200000); // the window thread waits in Go meanwhile
+	asking->drawsAtAnswer = asking->view->draws.load();
+	if (shown)
+		ClickScreen(where);
+	for (int i = 0; i < 300 && asking->answer == -2; i++)
+		snooze(10000);
+	EXPECT_TRUE(shown);
+	EXPECT_EQ(asking->answer.load(), 0);
+	EXPECT_GE(asking->drawsWhileWaiting.load(), 1) << "the pending update was drawn during Go";
+	if (asking->Lock())
+		asking->Quit();
+}

@@ -6,6 +6,8 @@
 #include <ScrollBar.h>
 #include <Slider.h>
 #include <StatusBar.h>
+#include <TextControl.h>
+#include <TextView.h>
 
 #include <cmath>
 
@@ -149,6 +151,35 @@ TEST_F(ValueTest, ColorControlClickOnARampSetsThatChannel)
 	EXPECT_EQ(color->ValueAsColor(), make_color(0, 0, 0));
 	uint32 packed = (uint32)color->Value();
 	EXPECT_EQ(packed, 0x000000FFu) << "red, green, blue, alpha from the high byte down";
+}
+
+TEST_F(ValueTest, ColorControlChannelFieldsSetTheColour)
+{
+	auto* color =
+	    new BColorControl(BPoint(5, 25), B_CELLS_32x8, 6, "Color Selector", new BMessage(kColor));
+	color->SetTarget(sink);
+	top->AddChild(color);
+	BTextControl* green = nullptr;
+	{
+		BAutolockWindow lock(window);
+		color->SetValue(make_color(10, 20, 30));
+		green = dynamic_cast<BTextControl*>(color->ChildAt(1));
+		ASSERT_NE(green, nullptr);
+		EXPECT_STREQ(green->Text(), "20") << "the fields show the channels";
+	}
+	Show();
+	{
+		BAutolockWindow lock(window);
+		green->TextView()->MakeFocus(true);
+		green->TextView()->SelectAll();
+	}
+	Type("x2000"); // letters refused, three digits at most
+	char enter[2] = {B_ENTER, 0};
+	Key(enter);
+	ASSERT_TRUE(sink->WaitFor(kColor));
+	BAutolockWindow lock(window);
+	EXPECT_STREQ(green->Text(), "200");
+	EXPECT_EQ(color->ValueAsColor(), make_color(10, 200, 30));
 }
 
 TEST_F(ValueTest, ColorControlValueRoundTripsBothForms)
