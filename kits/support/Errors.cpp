@@ -60,6 +60,8 @@ constexpr Description kDescriptions[] = {
 
     {B_BAD_SEM_ID, "Bad semaphore ID"},
     {B_NO_MORE_SEMS, "No more semaphores"},
+    {B_BAD_PORT_ID, "Bad port ID"},
+    {B_NO_MORE_PORTS, "No more ports"},
     {B_BAD_THREAD_ID, "Bad thread ID"},
     {B_NO_MORE_THREADS, "No more threads"},
     {B_BAD_THREAD_STATE, "Thread is in an inappropriate state"},
