@@ -10,6 +10,8 @@ CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
 PREFIX ?= $(HOME)/.local
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PROGRAM = $(BUILD_DIR)/Quernix/quernix
 
@@ -35,9 +37,14 @@ test: build
 bench: build
 	@sh scripts/run-benchmarks $(BUILD_DIR)
 
-fuzz: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target fuzzers
-	@sh scripts/run-fuzzers $(BUILD_DIR) $(FUZZ_SECONDS)
+# libFuzzer needs clang: a folder of its own, everything instrumented for coverage.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+		-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+		-DQUERNIX_SANITIZE=ON -DQUERNIX_LIBFUZZER=ON > /dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	@sh scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
@@ -46,4 +53,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf build build-san
+	@rm -rf build build-san build-fuzz

@@ -149,6 +149,8 @@ status_t jp2_read(BPositionIO* source, BPositionIO* destination)
 	opj_set_default_decoder_parameters(&parameters);
 	if (!opj_setup_decoder(codec.get(), &parameters))
 		return B_ERROR;
+	// Otherwise a truncated codestream decodes as far as it goes, without an error.
+	opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE);
 
 	opj_image_t* header = NULL;
 	if (!opj_read_header(stream.get(), codec.get(), &header))

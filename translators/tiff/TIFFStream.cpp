@@ -3,6 +3,7 @@
 #include <DataIO.h>
 #include <PixelLimit.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -69,8 +70,9 @@ TIFF* open_tiff_stream(TIFFStream* stream, const char* mode)
 		return NULL;
 	TIFFOpenOptionsSetErrorHandlerExtR(options, quiet, NULL);
 	TIFFOpenOptionsSetWarningHandlerExtR(options, quiet, NULL);
-	// No single buffer of libtiff's may be larger than a whole picture at the pixel limit.
-	tmsize_t limit = (tmsize_t)BPrivate::pixel_limit() * 8;
+	// No single buffer of libtiff's may be larger than a whole picture at the pixel limit (deep
+	// samples included), nor than the codecs' own working memory needs.
+	tmsize_t limit = std::max<tmsize_t>((tmsize_t)BPrivate::pixel_limit() * 8, 16 << 20);
 	TIFFOpenOptionsSetMaxSingleMemAlloc(options, limit);
 	TIFF* tiff = TIFFClientOpenExt("stream", mode, (thandle_t)stream, readProc, writeProc, seekProc,
 	                               closeProc, sizeProc, mapProc, unmapProc, options);

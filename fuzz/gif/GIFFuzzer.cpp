@@ -1,0 +1,30 @@
+// Fuzzes the GIF translator's reading path: identification, then decoding into the native
+// bitmap format. Built together with the translator's own sources (translators/gif/*.cpp),
+// whose entry point it calls, and linked with the translation kit. The seed corpus is
+// fuzz/gif/corpus/.
+#include <BitmapStream.h>
+#include <DataIO.h>
+#include <TranslatorAddOn.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	static const translator_module* module = [] {
+		// Big enough for every seed, small enough that a hostile size fails fast.
+		setenv("QUERNIX_MAX_PIXELS", "4194304", 0);
+		return quernix_translator(B_TRANSLATOR_ABI_VERSION);
+	}();
+	if (module == nullptr)
+		return 0;
+
+	BMemoryIO source(data, size);
+	translator_info info = {};
+	if (module->identify(&source, nullptr, nullptr, &info, B_TRANSLATOR_BITMAP) != B_OK)
+		return 0;
+	source.Seek(0, SEEK_SET);
+	BBitmapStream destination;
+	module->translate(&source, &info, nullptr, B_TRANSLATOR_BITMAP, &destination);
+	return 0;
+}

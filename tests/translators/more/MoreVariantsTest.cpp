@@ -1,0 +1,360 @@
+// TIFF and GIF layouts our writers do not make, written here with libtiff and giflib and read
+// through the roster: deep samples, palettes, tiles, associated alpha, bilevel and planar TIFFs;
+// interlaced, offset and animated GIFs.
+
+#include "TranslatorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <gif_lib.h>
+#include <tiffio.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+const uint32_t kWidth = 40, kHeight = 36;
+
+// The colours of the fixtures: R, G, B, A of pixel (x, y).
+void Expected(uint32_t x, uint32_t y, uint8 rgba[4])
+{
+	rgba[0] = (uint8)(x * 6);
+	rgba[1] = (uint8)(y * 7);
+	rgba[2] = (uint8)((x + y) * 3);
+	rgba[3] = (uint8)((x * 31 + y * 17) % 256);
+}
+
+Bytes ReadBack(const std::string& path)
+{
+	Bytes bytes;
+	FILE* file = fopen(path.c_str(), "rb");
+	if (file == nullptr)
+		return bytes;
+	uint8 buffer[4096];
+	size_t got;
+	while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
+		bytes.insert(bytes.end(), buffer, buffer + got);
+	fclose(file);
+	return bytes;
+}
+
+struct TIFFCase {
+	const char* name;
+	uint16_t photometric;
+	uint16_t bits;
+	uint16_t samples;
+	uint16_t extra; // the extra sample's kind, or EXTRASAMPLE_UNSPECIFIED for none
+	uint16_t planar;
+	bool tiled;
+	// The sample values of pixel (x, y), as many as samples (for planar files, plane by plane).
+	std::function<uint32_t(uint32_t x, uint32_t y, int sample)> sample;
+	// What the translator should give for pixel (x, y): R, G, B, A.
+	std::function<void(uint32_t x, uint32_t y, uint8 rgba[4])> want;
+	color_space space;
+	int tolerance;
+};
+
+Bytes WriteTIFF(const TIFFCase& c)
+{
+	std::string path = WriteTemporaryFile(std::string("variant.tif"), Bytes());
+	TIFF* tiff = TIFFOpen(path.c_str(), "w");
+	if (tiff == nullptr)
+		return Bytes();
+	TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+	TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+	TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, c.bits);
+	TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+	TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, c.photometric);
+	TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, c.planar);
+	TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+	if (c.extra != EXTRASAMPLE_UNSPECIFIED)
+		TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &c.extra);
+	if (c.photometric == PHOTOMETRIC_PALETTE) {
+		static uint16_t red[256], green[256], blue[256];
+		for (int i = 0; i < 256; i++) {
+			red[i] = (uint16_t)(i * 257);
+			green[i] = (uint16_t)((255 - i) * 257);
+			blue[i] = (uint16_t)((i * 7 % 256) * 257);
+		}
+		TIFFSetField(tiff, TIFFTAG_COLORMAP, red, green, blue);
+	}
+	int planes = c.planar == PLANARCONFIG_SEPARATE ? c.samples : 1;
+	int perPixel = c.planar == PLANARCONFIG_SEPARATE ? 1 : c.samples;
+	auto put = [&](uint8* out, uint32_t x, uint32_t y, int sample, uint32_t index) {
+		uint32_t value = c.sample(x, y, sample);
+		if (c.bits == 16) {
+			uint16_t v = (uint16_t)value;
+			memcpy(out + index * 2, &v, 2);
+		} else if (c.bits == 8) {
+			out[index] = (uint8)value;
+		} else if (value != 0) { // 1 bit, most significant first
+			out[index / 8] |= (uint8)(0x80 >> (index % 8));
+		}
+	};
+	bool ok = true;
+	if (c.tiled) {
+		TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 16);
+		TIFFSetField(tiff, TIFFTAG_TILELENGTH, 16);
+		std::vector<uint8> tile(TIFFTileSize(tiff));
+		for (uint32_t top = 0; top < kHeight; top += 16) {
+			for (uint32_t left = 0; left < kWidth; left += 16) {
+				std::fill(tile.begin(), tile.end(), 0);
+				for (uint32_t y = 0; y < 16; y++)
+					for (uint32_t x = 0; x < 16; x++)
+						for (int s = 0; s < perPixel; s++)
+							put(tile.data(), std::min(left + x, kWidth - 1),
+							    std::min(top + y, kHeight - 1), s, (y * 16 + x) * perPixel + s);
+				ok = ok && TIFFWriteTile(tiff, tile.data(), left, top, 0, 0) >= 0;
+			}
+		}
+	} else {
+		TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 5);
+		std::vector<uint8> row(TIFFScanlineSize(tiff));
+		for (int plane = 0; plane < planes; plane++) {
+			for (uint32_t y = 0; y < kHeight; y++) {
+				std::fill(row.begin(), row.end(), 0);
+				for (uint32_t x = 0; x < kWidth; x++)
+					for (int s = 0; s < perPixel; s++)
+						put(row.data(), x, y, planes > 1 ? plane : s, x * perPixel + s);
+				ok = ok && TIFFWriteScanline(tiff, row.data(), y, (uint16_t)plane) >= 0;
+			}
+		}
+	}
+	TIFFClose(tiff);
+	return ok ? ReadBack(path) : Bytes();
+}
+
+uint32_t Channel(uint32_t x, uint32_t y, int sample)
+{
+	uint8 rgba[4];
+	Expected(x, y, rgba);
+	return rgba[sample];
+}
+
+void Opaque(uint32_t x, uint32_t y, uint8 rgba[4])
+{
+	Expected(x, y, rgba);
+	rgba[3] = 255;
+}
+
+void Grey(uint32_t x, uint32_t y, uint8 rgba[4])
+{
+	Expected(x, y, rgba);
+	rgba[1] = rgba[2] = rgba[0];
+	rgba[3] = 255;
+}
+
+} // namespace
+
+TEST(MoreVariantsTest, TIFFLayouts)
+{
+	const TIFFCase cases[] = {
+	    {"RGB, 8 bits, strips", PHOTOMETRIC_RGB, 8, 3, EXTRASAMPLE_UNSPECIFIED, PLANARCONFIG_CONTIG,
+	     false, Channel, Opaque, B_RGB32, 0},
+	    {"RGBA, 8 bits, tiles", PHOTOMETRIC_RGB, 8, 4, EXTRASAMPLE_UNASSALPHA, PLANARCONFIG_CONTIG,
+	     true, Channel, Expected, B_RGBA32, 0},
+	    {"RGBA, 16 bits", PHOTOMETRIC_RGB, 16, 4, EXTRASAMPLE_UNASSALPHA, PLANARCONFIG_CONTIG,
+	     false, [](uint32_t x, uint32_t y, int s) { return Channel(x, y, s) * 257; }, Expected,
+	     B_RGBA32, 0},
+	    {"RGBA, associated alpha", PHOTOMETRIC_RGB, 8, 4, EXTRASAMPLE_ASSOCALPHA,
+	     PLANARCONFIG_CONTIG, false,
+	     [](uint32_t x, uint32_t y, int s) {
+		     uint32_t a = Channel(x, y, 3);
+		     return s == 3 ? a : (Channel(x, y, s) * a + 127) / 255;
+	     },
+	     [](uint32_t x, uint32_t y, uint8 rgba[4]) {
+		     Expected(x, y, rgba);
+		     if (rgba[3] < 64) // little colour survives premultiplying by a small alpha
+			     rgba[0] = rgba[1] = rgba[2] = 0;
+	     },
+	     B_RGBA32, 4},
+	    {"grey with alpha, 16 bits", PHOTOMETRIC_MINISBLACK, 16, 2, EXTRASAMPLE_UNASSALPHA,
+	     PLANARCONFIG_CONTIG, false,
+	     [](uint32_t x, uint32_t y, int s) { return Channel(x, y, s == 0 ? 0 : 3) * 257; },
+	     [](uint32_t x, uint32_t y, uint8 rgba[4]) {
+		     Expected(x, y, rgba);
+		     rgba[1] = rgba[2] = rgba[0];
+	     },
+	     B_RGBA32, 0},
+	    {"grey, white is zero", PHOTOMETRIC_MINISWHITE, 8, 1, EXTRASAMPLE_UNSPECIFIED,
+	     PLANARCONFIG_CONTIG, false,
+	     [](uint32_t x, uint32_t y, int) { return 255 - Channel(x, y, 0); }, Grey, B_RGB32, 0},
+	    {"palette", PHOTOMETRIC_PALETTE, 8, 1, EXTRASAMPLE_UNSPECIFIED, PLANARCONFIG_CONTIG, false,
+	     [](uint32_t x, uint32_t y, int) { return Channel(x, y, 0); },
+	     [](uint32_t x, uint32_t y, uint8 rgba[4]) {
+		     uint8 i = (uint8)Channel(x, y, 0);
+		     rgba[0] = i;
+		     rgba[1] = (uint8)(255 - i);
+		     rgba[2] = (uint8)(i * 7 % 256);
+		     rgba[3] = 255;
+	     },
+	     B_RGB32, 0},
+	    {"bilevel", PHOTOMETRIC_MINISBLACK, 1, 1, EXTRASAMPLE_UNSPECIFIED, PLANARCONFIG_CONTIG,
+	     false, [](uint32_t x, uint32_t y, int) { return (uint32_t)((x / 3 + y / 2) % 2); },
+	     [](uint32_t x, uint32_t y, uint8 rgba[4]) {
+		     uint8 v = (x / 3 + y / 2) % 2 ? 255 : 0;
+		     rgba[0] = rgba[1] = rgba[2] = v;
+		     rgba[3] = 255;
+	     },
+	     B_RGB32, 0},
+	    {"RGB in separate planes", PHOTOMETRIC_RGB, 8, 3, EXTRASAMPLE_UNSPECIFIED,
+	     PLANARCONFIG_SEPARATE, false, Channel, Opaque, B_RGB32, 0},
+	};
+	for (const TIFFCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		Bytes file = WriteTIFF(c);
+		ASSERT_FALSE(file.empty());
+		auto picture = Decode(file);
+		ASSERT_NE(picture, nullptr);
+		ASSERT_EQ(picture->Bounds(), BRect(0, 0, kWidth - 1, kHeight - 1));
+		EXPECT_EQ(picture->ColorSpace(), c.space);
+		int mismatches = 0;
+		for (uint32_t y = 0; y < kHeight; y++) {
+			for (uint32_t x = 0; x < kWidth; x++) {
+				uint8 want[4], got[4];
+				c.want(x, y, want);
+				PixelAt(*picture, x, y, got);
+				bool colourless = c.tolerance > 0 && want[3] < 64;
+				for (int i = 0; i < 4; i++) {
+					// got is B, G, R, A; want is R, G, B, A.
+					int g = got[i == 3 ? 3 : 2 - i];
+					if (colourless && i < 3)
+						continue;
+					if (std::abs(g - want[i]) > c.tolerance && mismatches++ < 3)
+						ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << i << ": want "
+						              << (int)want[i] << " got " << g;
+				}
+			}
+		}
+		EXPECT_EQ(mismatches, 0);
+	}
+}
+
+namespace {
+
+struct GIFBuffer {
+	Bytes bytes;
+};
+
+int AppendGIF(GifFileType* gif, const GifByteType* data, int length)
+{
+	Bytes& bytes = ((GIFBuffer*)gif->UserData)->bytes;
+	bytes.insert(bytes.end(), data, data + length);
+	return length;
+}
+
+struct GIFFrame {
+	int left, top, width, height;
+	bool interlaced;
+	int transparent; // index, or NO_TRANSPARENT_COLOR
+	std::function<uint8(int x, int y)> index;
+};
+
+// A GIF of a 16-colour palette (colour i = i * 16, 255 - i * 16, i * 5) with the frames given.
+Bytes WriteGIF(int width, int height, const std::vector<GIFFrame>& frames)
+{
+	GIFBuffer buffer;
+	int error;
+	GifFileType* gif = EGifOpen(&buffer, AppendGIF, &error);
+	if (gif == nullptr)
+		return Bytes();
+	GifColorType colors[16];
+	for (int i = 0; i < 16; i++)
+		colors[i] = {(uint8)(i * 16), (uint8)(255 - i * 16), (uint8)(i * 5)};
+	ColorMapObject* map = GifMakeMapObject(16, colors);
+	EGifSetGifVersion(gif, true);
+	bool ok = EGifPutScreenDesc(gif, width, height, 4, 0, map) == GIF_OK;
+	GifFreeMapObject(map);
+	for (const GIFFrame& frame : frames) {
+		GraphicsControlBlock block = {DISPOSAL_UNSPECIFIED, false, 10, frame.transparent};
+		GifByteType extension[4];
+		EGifGCBToExtension(&block, extension);
+		ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK;
+		ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height,
+		                            frame.interlaced, nullptr) == GIF_OK;
+		// Interlaced pictures are stored in pass order: rows 0, 8, …; 4, 12, …; 2, 6, …; 1, 3, …
+		std::vector<int> order;
+		if (frame.interlaced) {
+			for (int pass = 0; pass < 4; pass++) {
+				static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+				for (int y = kStart[pass]; y < frame.height; y += kStep[pass])
+					order.push_back(y);
+			}
+		} else {
+			for (int y = 0; y < frame.height; y++)
+				order.push_back(y);
+		}
+		std::vector<GifPixelType> line(frame.width);
+		for (int y : order) {
+			for (int x = 0; x < frame.width; x++)
+				line[x] = frame.index(x, y);
+			ok = ok && EGifPutLine(gif, line.data(), frame.width) == GIF_OK;
+		}
+	}
+	ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+	return ok ? buffer.bytes : Bytes();
+}
+
+uint8 Pattern(int x, int y)
+{
+	return (uint8)((x + 3 * y) % 16);
+}
+
+} // namespace
+
+TEST(MoreVariantsTest, GIFInterlacedOffsetAndAnimated)
+{
+	struct Case {
+		const char* name;
+		int width, height;
+		std::vector<GIFFrame> frames;
+		bool alpha;
+	};
+	const Case cases[] = {
+	    {"interlaced", 13, 19, {{0, 0, 13, 19, true, NO_TRANSPARENT_COLOR, Pattern}}, false},
+	    {"transparent colour", 13, 19, {{0, 0, 13, 19, false, 5, Pattern}}, true},
+	    {"offset on a larger screen",
+	     20,
+	     24,
+	     {{4, 6, 13, 11, false, NO_TRANSPARENT_COLOR, Pattern}},
+	     true},
+	    {"animation: the first frame",
+	     13,
+	     19,
+	     {{0, 0, 13, 19, false, NO_TRANSPARENT_COLOR, Pattern},
+	      {0, 0, 13, 19, false, NO_TRANSPARENT_COLOR, [](int, int) { return (uint8)0; }}},
+	     false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		auto picture = Decode(WriteGIF(c.width, c.height, c.frames));
+		ASSERT_NE(picture, nullptr);
+		ASSERT_EQ(picture->Bounds(), BRect(0, 0, c.width - 1, c.height - 1));
+		EXPECT_EQ(picture->ColorSpace(), c.alpha ? B_RGBA32 : B_RGB32);
+		const GIFFrame& frame = c.frames[0];
+		int mismatches = 0;
+		for (int y = 0; y < c.height; y++) {
+			for (int x = 0; x < c.width; x++) {
+				uint8 got[4];
+				PixelAt(*picture, x, y, got);
+				int fx = x - frame.left, fy = y - frame.top;
+				bool inside = fx >= 0 && fy >= 0 && fx < frame.width && fy < frame.height;
+				uint8 want[4] = {0, 0, 0, 0};
+				if (inside) {
+					int i = frame.index(fx, fy);
+					want[0] = (uint8)(i * 5);
+					want[1] = (uint8)(255 - i * 16);
+					want[2] = (uint8)(i * 16);
+					want[3] = i == frame.transparent ? 0 : 255;
+				}
+				if (want[3] == 0)
+					memcpy(want, got, 3); // a clear pixel's colour is free
+				if (memcmp(want, got, 4) != 0 && mismatches++ < 3)
+					ADD_FAILURE() << "pixel " << x << ", " << y << ": alpha " << (int)got[3];
+			}
+		}
+		EXPECT_EQ(mismatches, 0);
+	}
+}
