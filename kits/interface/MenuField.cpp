@@ -23,6 +23,11 @@ BMenuField::BMenuField(BRect frame, const char* name, const char* label, BMenu* 
 	SetFont(be_plain_font);
 	if (label != nullptr)
 		fDivider = std::floor(StringWidth(label) + 7);
+	// A frame too low for the pop-up button grows to hold it.
+	float w = 0, h = 0;
+	GetPreferredSize(&w, &h);
+	if (Bounds().Height() < h)
+		ResizeTo(Bounds().Width(), h);
 	if (fMenu != nullptr) {
 		fMenu->fLabelOwner = this;
 		if (BMenuItem* marked = fMenu->FindMarked();
@@ -54,11 +59,9 @@ BRect BMenuField::MenuFrame() const
 	BRect b = Bounds();
 	font_height fh;
 	GetFontHeight(&fh);
-	float height = std::ceil(fh.ascent) + std::ceil(fh.descent) + 5;
+	float height = std::ceil(fh.ascent) + std::ceil(fh.descent) + 4;
 	float top = b.top;
-	float bottom = std::min(b.bottom, top + std::max(height, 12.0f));
-	// The button keeps the height its text needs even in a lower frame.
-	bottom = std::max(bottom, top + height);
+	float bottom = std::max(std::min(b.bottom, top + height), top + 12);
 	float width = 0;
 	if (fMenu != nullptr) {
 		const char* text = fMenuItem->Label();
@@ -176,7 +179,7 @@ void BMenuField::GetPreferredSize(float* width, float* height)
 	if (width != nullptr)
 		*width = fDivider + widest + 30;
 	if (height != nullptr)
-		*height = std::ceil(fh.ascent) + std::ceil(fh.descent) + 5;
+		*height = std::ceil(fh.ascent) + std::ceil(fh.descent) + 4;
 }
 
 void BMenuField::SetLabel(const char* label)

@@ -252,6 +252,7 @@ TEST_F(MenuTest, MenuFieldShowsAndChangesTheMarkedItem)
 		BAutolockWindow lock(window);
 		EXPECT_STREQ(field->MenuItem()->Label(), "PNG image");
 		EXPECT_EQ(field->Divider(), 74);
+		EXPECT_EQ(field->Frame(), BRect(10, 62, 230, 80)) << "the frame it was given fits";
 		button = field->MenuFrame();
 		EXPECT_EQ(button.left, 74);
 	}
@@ -282,4 +283,17 @@ TEST_F(MenuTest, RestingOnASubmenuItemOpensItBesideTheMenu)
 	ASSERT_TRUE(sink->WaitFor('scan'));
 	EXPECT_TRUE(WaitUntilHidden(recent));
 	EXPECT_TRUE(WaitUntilHidden(file));
+}
+
+TEST_F(MenuTest, MenuFieldTooLowGrowsToHoldItsButton)
+{
+	// The save panel's format field is made 10 pixels high.
+	auto* field = new BMenuField(BRect(10, 10, 200, 20), "FormatMenuField",
+	                             "Format:", new BPopUpMenu("FormatPopUpMenu"));
+	top->AddChild(field);
+	BAutolockWindow lock(window);
+	float w, h;
+	field->GetPreferredSize(&w, &h);
+	EXPECT_EQ(field->Bounds().Height(), h);
+	EXPECT_TRUE(field->Bounds().Contains(field->MenuFrame()));
 }
