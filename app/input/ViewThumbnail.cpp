@@ -1,0 +1,93 @@
+// The thumbnail and the six lines of facts about the selected image.
+#include "View.h"
+
+#include "ImageListView.h"
+#include "ThumbnailFacts.h"
+
+#include <Bitmap.h>
+#include <Entry.h>
+#include <ListItem.h>
+#include <Node.h>
+#include <NodeInfo.h>
+#include <Path.h>
+#include <StringView.h>
+#include <TranslationUtils.h>
+#include <Window.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+std::string TimeText(const char* format, time_t when)
+{
+	char text[70];
+	struct tm local;
+	localtime_r(&when, &local);
+	if (strftime(text, sizeof(text), format, &local) == 0)
+		text[0] = '\0';
+	return text;
+}
+
+} // namespace
+
+void View::GenerateThumbNailPreview()
+{
+	int32 index = fImageList->CurrentSelection(0);
+	if (index < 0 || !fImageList->IsItemSelected(index))
+		return;
+	auto* item = dynamic_cast<BStringItem*>(fImageList->ItemAt(index));
+	if (item == nullptr)
+		return;
+	std::string path = item->Text();
+	delete fThumbnail;
+	fThumbnail = nullptr;
+
+	BNode node(path.c_str());
+	BNodeInfo info(&node);
+	char type[B_MIME_TYPE_LENGTH] = "";
+	bool typed = info.InitCheck() == B_OK && info.GetType(type) == B_OK && type[0] != '\0';
+	// Videos get their first frame once the media kit is in; until then they have no thumbnail.
+	if (typed && fVideoType.Contains(type))
+		return;
+	fThumbnail = BTranslationUtils::GetBitmapFile(path.c_str());
+	if (fThumbnail == nullptr) {
+		Invalidate(ThumbnailFrame());
+		return;
+	}
+	fThumbnailBounds = fThumbnail->Bounds();
+	BRect frame = ThumbnailFrame();
+	if (Window()->Lock()) {
+		SetHighColor(fSettings.MainBackgroundViewColor);
+		FillRect(frame);
+		SetHighColor(0, 0, 0);
+		Window()->Unlock();
+	}
+	fThumbnailDestination = ::ThumbnailDestination(fThumbnailBounds, frame);
+	if (Window()->Lock()) {
+		Invalidate(frame);
+		Window()->Unlock();
+	}
+
+	struct stat st = {};
+	stat(path.c_str(), &st);
+	char text[128];
+	std::string lines[6];
+	lines[0] = SizeText(st.st_size);
+	lines[1] = TimeText("Created: %A, %B %d %Y, %I:%M:%S %p", st.st_ctime);
+	lines[2] = TimeText("Modified: %A, %B %d %Y, %I:%M:%S %p", st.st_mtime);
+	snprintf(text, sizeof(text), "Kind: %s", typed ? type : "unknown");
+	lines[3] = text;
+	snprintf(text, sizeof(text), "Dimensions: %ld x %ld pixels",
+	         (long)((int32)fThumbnailBounds.right + 1), (long)((int32)fThumbnailBounds.bottom + 1));
+	lines[4] = text;
+	snprintf(text, sizeof(text), "Color space: %s", ColorSpaceName(fThumbnail->ColorSpace()));
+	lines[5] = text;
+	if (Window()->Lock()) {
+		for (int32 i = 0; i < 6; i++)
+			fStatistics[i]->SetText(lines[i].c_str());
+		Window()->Unlock();
+	}
+}

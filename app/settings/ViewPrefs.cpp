@@ -1,0 +1,31 @@
+// The main view's side of the settings file: loading into the record and the view, and saving
+// with the window position and the output format marked in the menu.
+#include "View.h"
+
+#include <OutputFormat.h>
+#include <PrefsStorage.h>
+#include <SettingsFile.h>
+
+#include <Menu.h>
+#include <MenuField.h>
+#include <MenuItem.h>
+#include <Window.h>
+
+bool View::LoadPrefs()
+{
+	return SettingsFile::Load(gPrefs, &fSettings);
+}
+
+void View::SavePrefs()
+{
+	if (gPrefs->SaveWinPosition.value && Window() != nullptr)
+		gPrefs->MainWindowTopLeft = Window()->Frame().LeftTop();
+	// The preferences window, once it exists, stores its open panel here first.
+	BMenuItem* marked = fFormatField != nullptr ? fFormatField->Menu()->FindMarked() : nullptr;
+	if (marked != nullptr) {
+		OutputFormat format;
+		if (ResolveFormat(fRoster, marked->Label(), &format))
+			fSettings.OutputGraphicType = format.type;
+	}
+	SettingsFile::Save(*gPrefs, fSettings);
+}

@@ -1,0 +1,4 @@
+#include "AppGlobals.h"
+
+char* gAppPath = nullptr;
+char* gAppLeaf = nullptr;

@@ -1,0 +1,199 @@
+// The main view: it fills the main window, owns every control of it, dispatches the window's
+// commands, shows the conversion status and drives the conversion engine, the image list readers
+// and the filter lists.
+#pragma once
+
+#include <SettingsFile.h>
+
+#include <MimeType.h>
+#include <View.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class BatchConverter;
+class BBitmap;
+class BBox;
+class BButton;
+class BCheckBox;
+class BFilePanel;
+class BMenuBar;
+class BMenuField;
+class BMessage;
+class BStatusBar;
+class BStringView;
+class BTextControl;
+class BTextView;
+class BTranslatorRoster;
+class BWindow;
+class ConversionObserver;
+class FilterListView;
+class ImageListScrollView;
+class ImageListView;
+
+class View;
+
+// What a reader thread is given: the view and its own copy of the request.
+struct ReaderRequest {
+	View* view;
+	BMessage* message;
+};
+
+class View : public BView {
+public:
+	explicit View(BRect frame);
+	~View() override;
+
+	void MessageReceived(BMessage* message) override;
+	void Draw(BRect update) override;
+	void MouseUp(BPoint where) override;
+	void Pulse() override;
+
+	// Settings: read at construction, written at quit.
+	bool LoadPrefs();
+	void SavePrefs();
+	// Paints colour group 1-5 with color, or with 10 every group with its stored colour.
+	void SetAppColors(int group, rgb_color color);
+	// Applies the colours, then loads the filter add-ons into the available list.
+	void LoadAllFilters();
+
+	// The conversion engine.
+	void DoConversion();
+	void CancelConversion();
+	void TranslatorSettings();
+
+	// Adding inputs, in the reader threads; each reads the request copy its thread was given.
+	void GetFileDrops(BMessage* request, bool forceAdd);
+	void GetImageListOpen(BMessage* request);
+	void GetFilterListOpen(BMessage* request);
+	void GenerateThumbNailPreview();
+
+	// The filter lists.
+	void FilterInfo(FilterListView** list, long index);
+	void FilterSettings(FilterListView** list, long index);
+
+	// The reader threads; their argument is a ReaderRequest, which they take over.
+	static status_t DropThread(void* view);
+	static status_t OpenThread(void* view);
+	static status_t OpenImageListThread(void* view);
+	static status_t OpenFilterListThread(void* view);
+
+	// For the status display, the tests and the colour groups.
+	ImageListView* ImageList() const { return fImageList; }
+	ImageListScrollView* ImageListScroll() const { return fImageListScroll; }
+	FilterListView* AvailableList() const { return fAvailableList; }
+	FilterListView* ActiveList() const { return fActiveList; }
+	BStatusBar* StatusBar() const { return fStatusBar; }
+	BButton* ConvertButton() const { return fConvertButton; }
+	BButton* ConfigureButton() const { return fConfigureButton; }
+	BButton* ChooseFolderButton() const { return fChooseFolderButton; }
+	BCheckBox* SaveInOriginalFolderBox() const { return fSaveInOriginalFolder; }
+	BTextControl* OutputPathDisplay() const { return fOutputPathDisplay; }
+	BMenuField* FormatField() const { return fFormatField; }
+	BBox* ImageBox() const { return fImageBox; }
+	BBox* FilterBox() const { return fFilterBox; }
+	BBox* FileOptionsBox() const { return fFileOptionsBox; }
+	BBox* FilterInfoBox() const { return fFilterInfoBox; }
+	BTextView* FilterDescription() const { return fFilterDescription; }
+	BStringView* FilterAuthor() const { return fFilterAuthor; }
+	BStringView* FilterVersion() const { return fFilterVersion; }
+	BStringView* StatisticsLabel(int32 index) const;
+	const BBitmap* Thumbnail() const { return fThumbnail; }
+	BRect ThumbnailDestination() const { return fThumbnailDestination; }
+	ViewSettings& Settings() { return fSettings; }
+	BatchConverter* Converter() const { return fConverter.get(); }
+
+	// The thumbnail area of the main view.
+	static BRect ThumbnailFrame() { return BRect(10, 277, 100, 367); }
+
+private:
+	friend class ConversionObserver;
+
+	void InstallListTypes();
+	void BuildMenus();
+	void BuildPanels();
+	void BuildImageBox();
+	void BuildFilterBox();
+	void BuildFileOptionsBox();
+	void BuildFormatMenu();
+	void BuildStatistics();
+
+	bool Busy() const;
+	void OpenOrBringForward(BWindow* window);
+	void ShowInViewer(int32 index);
+	void DeleteAllImages();
+	void ReverseImageList();
+	void StartReader(BMessage* message);
+	void SaveList(BMessage* message, bool imageList);
+	void OutputFolderChosen(BMessage* message);
+	void SaveInOriginalFolderChanged();
+	void ColourDropped(BMessage* message);
+	void FilterCommand(BMessage* message);
+	void SelectionChanged();
+	void ShowStatistics(bool show);
+	void ShowDocumentation();
+
+	ViewSettings fSettings;
+
+	BBitmap* fThumbnail = nullptr;
+	BRect fThumbnailBounds;
+	BRect fThumbnailDestination = ThumbnailFrame();
+
+	BTranslatorRoster* fRoster = nullptr;
+	std::string fOutputMime; // of the format the last batch resolved
+	std::unique_ptr<BatchConverter> fConverter;
+	std::unique_ptr<ConversionObserver> fObserver;
+
+	BStatusBar* fStatusBar = nullptr;
+	BButton* fConvertButton = nullptr;
+
+	BMenuBar* fMenuBar = nullptr;
+	BBox* fImageBox = nullptr;
+	BBox* fFileOptionsBox = nullptr;
+	BBox* fFilterBox = nullptr;
+	ImageListView* fImageList = nullptr;
+	ImageListScrollView* fImageListScroll = nullptr;
+
+	BWindow* fViewerWindow = nullptr;
+	BWindow* fPrefsWindow = nullptr;
+	BWindow* fFeedbackWindow = nullptr;
+	BWindow* fAboutWindow = nullptr;
+
+	FilterListView* fAvailableList = nullptr;
+	FilterListView* fActiveList = nullptr;
+	BBox* fAvailableBox = nullptr;
+	BBox* fActiveBox = nullptr;
+	BButton* fMoveRightButton = nullptr;
+	BButton* fMoveAllRightButton = nullptr;
+	BButton* fMoveLeftButton = nullptr;
+	BButton* fMoveAllLeftButton = nullptr;
+	BBox* fFilterInfoBox = nullptr;
+	BStringView* fDescriptionLabel = nullptr;
+	BTextView* fFilterDescription = nullptr;
+	BStringView* fAuthorLabel = nullptr;
+	BStringView* fFilterAuthor = nullptr;
+	BStringView* fVersionLabel = nullptr;
+	BStringView* fFilterVersion = nullptr;
+	BButton* fConfigureButton = nullptr;
+
+	BStringView* fOutputFolderLabel = nullptr;
+	BCheckBox* fSaveInOriginalFolder = nullptr;
+	BMenuField* fFormatField = nullptr;
+	BButton* fChooseFolderButton = nullptr;
+	BButton* fFormatSettingsButton = nullptr;
+
+	BStringView* fStatistics[6] = {};
+
+	BFilePanel* fOpenImagesPanel = nullptr;
+	BFilePanel* fOpenImageListPanel = nullptr;
+	BFilePanel* fOpenFilterListPanel = nullptr;
+	BFilePanel* fSaveImageListPanel = nullptr;
+	BFilePanel* fSaveFilterListPanel = nullptr;
+	BFilePanel* fOutputFolderPanel = nullptr;
+
+	BTextControl* fOutputPathDisplay = nullptr;
+
+	BMimeType fImageType;
+	BMimeType fVideoType;
+};

@@ -1,0 +1,127 @@
+// Starting and cancelling a batch from the main window, and the output translator's settings.
+#include "View.h"
+
+#include "AppGlobals.h"
+#include "ConversionObserver.h"
+#include "FilterListView.h"
+#include "ImageListView.h"
+
+#include <BatchConverter.h>
+#include <ConversionGlobals.h>
+#include <OutputFormat.h>
+#include <PrefsStorage.h>
+
+#include <Alert.h>
+#include <Button.h>
+#include <Directory.h>
+#include <ListItem.h>
+#include <Menu.h>
+#include <MenuField.h>
+#include <MenuItem.h>
+#include <Screen.h>
+#include <StatusBar.h>
+#include <TranslatorRoster.h>
+#include <Window.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The last translator settings window, closed when the next one opens.
+BMessenger sTranslatorWindow;
+
+} // namespace
+
+void View::DoConversion()
+{
+	fConvertButton->SetLabel("Cancel");
+	int32 size = fImageList->CountItems();
+	char text[64];
+	snprintf(text, sizeof(text), "0 of %d completed", (int)size);
+	fStatusBar->Reset();
+	fStatusBar->SetText(text);
+	fStatusBar->SetTrailingText("elapsed time: 0:0");
+	fStatusBar->SetMaxValue(size);
+
+	BatchSettings settings;
+	for (int32 i = 0; i < size; i++) {
+		auto* item = dynamic_cast<BStringItem*>(fImageList->ItemAt(i));
+		if (item != nullptr)
+			settings.inputs.push_back(item->Text());
+	}
+	for (int32 i = 0; i < fActiveList->CountItems(); i++) {
+		auto* item = dynamic_cast<BStringItem*>(fActiveList->ItemAt(i));
+		if (item != nullptr)
+			settings.filters.push_back(item->Text());
+	}
+	BMenuItem* marked = fFormatField->Menu()->FindMarked();
+	OutputFormat format;
+	if (marked != nullptr && ResolveFormat(fRoster, marked->Label(), &format)) {
+		fSettings.OutputGraphicType = format.type;
+		fOutputMime = format.mime;
+	}
+	settings.outputType = fSettings.OutputGraphicType;
+	settings.outputMime = fOutputMime;
+
+	NamingRules& naming = settings.naming;
+	naming.saveInOriginalFolder = gPrefs->SaveInOriginalFolder.value;
+	naming.maintainDirStructure = gPrefs->MaintainDirStructure.value;
+	naming.changeBaseName = gPrefs->ChangeBaseName.value;
+	naming.changeExtension = gPrefs->ChangeExtentionName.value;
+	naming.overwrite = gPrefs->OverWriteFiles.value;
+	naming.baseName =
+	    gPrefs->ChangeBaseNameText.text != nullptr ? gPrefs->ChangeBaseNameText.text : "";
+	naming.extension =
+	    gPrefs->ChangeExtentionNameText.text != nullptr ? gPrefs->ChangeExtentionNameText.text : "";
+	naming.outputFolder = fSettings.OutputDirectoryPath;
+	settings.generateIcons = gPrefs->GenerateFileIcon.value;
+	settings.listMode = gPrefs->DeleteImageList.value;
+	settings.roster = fRoster;
+	fObserver->SetListMode(settings.listMode);
+
+	if (fConverter->Start(settings, fObserver.get()) != B_OK) {
+		fConvertButton->SetLabel("Convert");
+		gConversionInProgress = false;
+	}
+}
+
+void View::CancelConversion()
+{
+	fConverter->Cancel();
+	fConvertButton->SetLabel("Convert");
+	gConversionInProgress = false;
+	fStatusBar->Reset();
+	fStatusBar->SetText("canceled");
+}
+
+void View::TranslatorSettings()
+{
+	BMenuItem* marked = fFormatField->Menu()->FindMarked();
+	OutputFormat format;
+	BView* view = nullptr;
+	BRect frame(0, 0, 239, 239);
+	status_t status = B_BAD_VALUE;
+	if (marked != nullptr && ResolveFormat(fRoster, marked->Label(), &format))
+		status = fRoster->MakeConfigurationView(format.translator, nullptr, &view, &frame);
+	if (status != B_OK || view == nullptr) {
+		if (status == B_OK)
+			status = B_ERROR;
+		BAlert* alert = new BAlert(nullptr, strerror(status), "OK", nullptr, nullptr,
+		                           B_WIDTH_AS_USUAL, B_INFO_ALERT);
+		alert->Go(nullptr);
+		return;
+	}
+	BLooper* looper = nullptr;
+	if (sTranslatorWindow.Target(&looper), looper != nullptr && sTranslatorWindow.LockTarget())
+		looper->Quit();
+	BWindow* window = new BWindow(frame, "Translator Settings", B_TITLED_WINDOW,
+	                              B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
+	view->MoveTo(0, 0);
+	view->ResizeTo(frame.Width(), frame.Height());
+	window->AddChild(view);
+	BRect screen = BScreen(B_MAIN_SCREEN_ID).Frame();
+	window->MoveTo(screen.Width() * 0.5f - 120, screen.Height() * 0.5f - 120);
+	window->Show();
+	sTranslatorWindow = BMessenger(window);
+}
