@@ -297,3 +297,68 @@ TEST_F(MenuTest, MenuFieldTooLowGrowsToHoldItsButton)
 	EXPECT_EQ(field->Bounds().Height(), h);
 	EXPECT_TRUE(field->Bounds().Contains(field->MenuFrame()));
 }
+
+namespace {
+
+class CountingView : public BView {
+public:
+	explicit CountingView(BRect frame) : BView(frame, "counting", B_FOLLOW_ALL, B_WILL_DRAW) {}
+	void Draw(BRect) override { draws++; }
+	std::atomic<int> draws{0};
+};
+
+// A window that opens a pop-up menu from its own thread, as the viewer does from its drawing.
+class PopUpWindow : public BWindow {
+public:
+	PopUpWindow() : BWindow(BRect(600, 500, 799, 599), "popup", B_TITLED_WINDOW, 0)
+	{
+		view = new CountingView(Bounds());
+		AddChild(view);
+		menu.AddItem(new BMenuItem("Save", new BMessage('saim')));
+		menu.AddItem(new BMenuItem("Resize to Original Size", new BMessage(175)));
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != 'pop ') {
+			BWindow::MessageReceived(message);
+			return;
+		}
+		view->Invalidate();
+		drawsBefore = view->draws.load();
+		chosen = menu.Go(BPoint(300, 300), false, true);
+		drawsWhileOpen = drawsAtChoice.load() - drawsBefore;
+		done = true;
+	}
+
+	CountingView* view;
+	BPopUpMenu menu{"Menu", false, false};
+	std::atomic<BMenuItem*> chosen{nullptr};
+	std::atomic<bool> done{false};
+	std::atomic<int> drawsBefore{0};
+	std::atomic<int> drawsAtChoice{0};
+	std::atomic<int> drawsWhileOpen{-1};
+};
+
+} // namespace
+
+TEST_F(MenuTest, AWindowWaitingInGoKeepsDrawing)
+{
+	auto* popup = new PopUpWindow();
+	popup->Show();
+	ASSERT_TRUE(HeadlessScreen::WaitForIdle(popup));
+	popup->PostMessage('pop ');
+	BPoint item;
+	bool shown = ItemOnScreen(&popup->menu, 0, &item);
+	snooze(100000);
+	popup->drawsAtChoice = popup->view->draws.load();
+	if (shown)
+		ClickScreen(item);
+	for (int i = 0; i < 300 && !popup->done; i++)
+		snooze(10000);
+	EXPECT_TRUE(shown);
+	EXPECT_EQ(popup->chosen.load(), popup->menu.ItemAt(0));
+	EXPECT_GE(popup->drawsWhileOpen.load(), 1) << "the pending update was drawn during Go";
+	if (popup->Lock())
+		popup->Quit();
+}
