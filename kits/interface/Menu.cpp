@@ -152,6 +152,11 @@ public:
 
 			if (pressed && !released && !over && !clickToOpen.Contains(where) && sticky)
 				break;
+			// A second click on the open title of a menu bar closes its menu.
+			if (pressed && sticky && over && depth == 0 && !fStack[0].ownWindow &&
+			    item != nullptr && item->Submenu() != nullptr && fStack.size() > 1 &&
+			    fStack[1].menu == item->Submenu())
+				break;
 			if (released) {
 				if (over && item != nullptr && item->Submenu() == nullptr && item->IsEnabled() &&
 				    !item->IsSeparator()) {

@@ -197,6 +197,24 @@ TEST_F(MenuTest, ClickOutsideClosesWithoutChoosing)
 	EXPECT_EQ(sink->Count(kOpen), 0u);
 }
 
+TEST_F(MenuTest, ASecondClickOnTheTitleClosesTheMenu)
+{
+	BMenuBar* bar = AddMenuBar();
+	Show();
+	Click(bar, BPoint(10, 5));
+	BPoint item;
+	ASSERT_TRUE(ItemOnScreen(file, 0, &item));
+	BPoint title;
+	{
+		BAutolockWindow lock(window);
+		title = bar->ConvertToScreen(BPoint(10, 5));
+	}
+	ClickScreen(title);
+	EXPECT_TRUE(WaitUntilHidden(file));
+	snooze(50000);
+	EXPECT_EQ(sink->Count(kOpen), 0u);
+}
+
 TEST_F(MenuTest, PopUpGoReturnsTheChosenItem)
 {
 	BPopUpMenu menu("Menu", false, false);
