@@ -38,7 +38,7 @@ public:
 	BFilePanel(const BFilePanel&) = delete;
 	BFilePanel& operator=(const BFilePanel&) = delete;
 
-	// Hooks, called in the panel window's thread.
+	// Hooks, called with the panel's window locked.
 	virtual void SelectionChanged();
 	virtual void WasHidden();
 	// Delivers a choice or a cancel; the default sends message to messenger.
@@ -78,6 +78,10 @@ public:
 	status_t GetNextSelectedRef(entry_ref* ref);
 
 private:
+	// The window, while it lives: it goes when the application quits before the panel does.
+	BPrivate::PanelWindow* LockWindow() const;
+
 	BPrivate::PanelWindow* fWindow = nullptr; // deleted through Quit
+	BMessenger fWindowMessenger;
 	int32 fSelectionCursor = 0;
 };
