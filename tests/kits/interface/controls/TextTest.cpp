@@ -349,3 +349,38 @@ TEST_F(TextTest, TextControlGrowsToItsFontAndDisables)
 	control->SetEnabled(true);
 	EXPECT_TRUE(control->TextView()->IsEditable());
 }
+
+TEST_F(TextTest, RunsAreDrawnInTheirColours)
+{
+	BTextView* text = AddTextView(300);
+	rgb_color blue = {0, 0, 255, 255};
+	{
+		BAutolockWindow lock(window);
+		text->SetStylable(true);
+		text->SetText("black blue black");
+		text->SetFontAndColor(6, 10, nullptr, 0, &blue);
+	}
+	Show();
+	auto inkIn = [&](int32 from, int32 to, bool wantBlue) {
+		BPoint left, right;
+		float height = 0;
+		{
+			BAutolockWindow lock(window);
+			left = text->PointAt(from, &height);
+			right = text->PointAt(to);
+		}
+		int found = 0;
+		for (float y = left.y; y < left.y + height; y++) {
+			for (float x = left.x; x < right.x; x++) {
+				rgb_color c = Pixel(text, BPoint(x, y));
+				bool isBlue = c.blue > 150 && c.red < 100 && c.green < 100;
+				bool isDark = c.red < 100 && c.green < 100 && c.blue < 100;
+				found += wantBlue ? isBlue : isDark;
+			}
+		}
+		return found;
+	};
+	EXPECT_GT(inkIn(6, 10, true), 5) << "the blue run";
+	EXPECT_EQ(inkIn(0, 5, true), 0) << "no blue in the first word";
+	EXPECT_GT(inkIn(0, 5, false), 5) << "the first word in black";
+}
