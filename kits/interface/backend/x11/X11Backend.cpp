@@ -499,6 +499,16 @@ void X11Backend::ShowWindow(native_window_id id, bool show)
 		// the window manager has framed it.
 		window->wanted = window->spec.frame.LeftTop();
 		window->placePending = true;
+		// A modal or floating window stays with a normal window of ours, the most recent.
+		if (window->spec.feel != B_NORMAL_WINDOW_FEEL) {
+			for (auto it = fWindows.rbegin(); it != fWindows.rend(); ++it) {
+				XWindow& other = it->second;
+				if (&other != window && other.visible && other.spec.feel == B_NORMAL_WINDOW_FEEL) {
+					XSetTransientForHint(fDisplay, window->xid, other.xid);
+					break;
+				}
+			}
+		}
 		XMoveWindow(fDisplay, window->xid, (int)window->spec.frame.left,
 		            (int)window->spec.frame.top);
 		XMapRaised(fDisplay, window->xid);

@@ -486,6 +486,10 @@ TEST(X11, DrawingReachesTheServerAndExposuresRedraw)
 TEST(X11, WindowPropertiesTellTheWindowManagerWhatItIs)
 {
 	EventLog log;
+	LogWindow* owner = new LogWindow(&log, BRect(500, 100, 599, 199), "x11 owner");
+	WindowGuard ownerGuard(owner);
+	owner->Show();
+	ASSERT_TRUE(WaitUntil([&] { return owner->IsActive(); }));
 	LogWindow* window = new LogWindow(&log, BRect(100, 100, 399, 299), "x11 hints");
 	WindowGuard guard(window);
 	window->SetType(B_MODAL_WINDOW);
@@ -503,7 +507,7 @@ TEST(X11, WindowPropertiesTellTheWindowManagerWhatItIs)
 	WaitIdle(window);
 	std::string command =
 	    "xprop -id " + std::to_string(strtoul(id, nullptr, 10)) +
-	    " _NET_WM_WINDOW_TYPE _NET_WM_NAME WM_NORMAL_HINTS XdndAware WM_PROTOCOLS";
+	    " _NET_WM_WINDOW_TYPE _NET_WM_NAME WM_NORMAL_HINTS XdndAware WM_PROTOCOLS WM_TRANSIENT_FOR";
 	FILE* pipe = popen(command.c_str(), "r");
 	ASSERT_NE(pipe, nullptr);
 	std::string output;
@@ -517,4 +521,6 @@ TEST(X11, WindowPropertiesTellTheWindowManagerWhatItIs)
 	EXPECT_NE(output.find("maximum size: 300 by 200"), std::string::npos) << output;
 	EXPECT_NE(output.find("XdndAware(ATOM) = BITMAP"), std::string::npos) << output;
 	EXPECT_NE(output.find("WM_DELETE_WINDOW"), std::string::npos) << output;
+	EXPECT_NE(output.find("WM_TRANSIENT_FOR(WINDOW): window id #"), std::string::npos)
+	    << "a modal window stays with the program's window: " << output;
 }
