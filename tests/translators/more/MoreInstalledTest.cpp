@@ -1,5 +1,6 @@
-// The TIFF, GIF, WebP, AVIF and JPEG 2000 translators as the roster lists them, and their
-// configuration views, whose changes the next translation uses.
+// The TIFF, GIF, WebP, AVIF and JPEG 2000 translators as the roster lists them, their
+// configuration views, whose changes the next translation uses, and two threads translating
+// with them at once.
 
 #include "TranslatorTestSupport.h"
 
@@ -11,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -163,4 +166,36 @@ TEST(MoreInstalledTest, ConfigurationViewChangesReachTheNextTranslation)
 		}
 		EXPECT_FALSE(c.changed(Encode(*picture, c.type)));
 	}
+}
+
+TEST(MoreInstalledTest, TwoThreadsTranslateLikeOne)
+{
+	auto picture = MakePicture(96, 64, B_RGBA32);
+	std::vector<Bytes> reference;
+	std::vector<Bytes> decoded;
+	for (const Expected& e : kExpected) {
+		reference.push_back(Encode(*picture, e.type));
+		auto back = Decode(reference.back());
+		ASSERT_NE(back, nullptr) << e.translator;
+		const uint8* bits = (const uint8*)back->Bits();
+		decoded.emplace_back(bits, bits + back->BitsLength());
+	}
+
+	std::atomic<int> failures{0};
+	auto work = [&] {
+		for (int round = 0; round < 3; round++) {
+			for (size_t i = 0; i < std::size(kExpected); i++) {
+				if (Encode(*picture, kExpected[i].type) != reference[i])
+					failures++;
+				auto back = Decode(reference[i]);
+				if (back == nullptr ||
+				    memcmp(back->Bits(), decoded[i].data(), decoded[i].size()) != 0)
+					failures++;
+			}
+		}
+	};
+	std::thread first(work), second(work);
+	first.join();
+	second.join();
+	EXPECT_EQ(failures.load(), 0);
 }
