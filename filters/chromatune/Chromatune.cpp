@@ -5,7 +5,9 @@
 #include <FilterSettings.h>
 #include <FilterSupport.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 Filter::Filter(long id) : id((int32)id)
@@ -31,28 +33,47 @@ static void MakeLevelTable(float factor, uint8 table[256])
 	}
 }
 
-// Whole-number offsets (what the sliders give) shift with saturation directly, in a loop the
-// compiler vectorises; the result is the same as the tables'.
-__attribute__((target_clones("avx2", "default"))) static void
-ShiftRow(const uint8* source, uint8* target, int32 pixels, int32 blue, int32 green, int32 red)
+// Whole-number offsets (what the sliders give) shift with saturation directly, 32 bytes at a
+// time; the result is the same as the tables'. raise and lower hold each channel's positive and
+// negative part (0 for the fourth byte), repeated for every pixel.
+typedef uint8 Bytes32 __attribute__((vector_size(32)));
+
+__attribute__((target_clones("avx2", "default"))) static void ShiftRow(const uint8* source,
+                                                                       uint8* target, int32 pixels,
+                                                                       const uint8 raise[4],
+                                                                       const uint8 lower[4])
 {
-	for (int32 x = 0; x < pixels; x++, source += 4, target += 4) {
-		int32 b = source[0] + blue;
-		int32 g = source[1] + green;
-		int32 r = source[2] + red;
-		target[0] = (uint8)(b < 0 ? 0 : (b > 255 ? 255 : b));
-		target[1] = (uint8)(g < 0 ? 0 : (g > 255 ? 255 : g));
-		target[2] = (uint8)(r < 0 ? 0 : (r > 255 ? 255 : r));
-		target[3] = source[3];
+	Bytes32 up;
+	Bytes32 down;
+	Bytes32 top;
+	for (int i = 0; i < 32; i++) {
+		up[i] = raise[i & 3];
+		down[i] = lower[i & 3];
+		top[i] = 255;
+	}
+	int32 bytes = 4 * pixels;
+	int32 k = 0;
+	for (; k + 32 <= bytes; k += 32) {
+		Bytes32 v;
+		memcpy(&v, source + k, 32);
+		v = v > top - up ? top : v + up;
+		v = v < down ? (Bytes32){} : v - down;
+		memcpy(target + k, &v, 32);
+	}
+	for (; k < bytes; k++) {
+		int32 v = source[k] + raise[k & 3] - lower[k & 3];
+		target[k] = (uint8)(v < 0 ? 0 : (v > 255 ? 255 : v));
 	}
 }
 
-static bool WholeOffset(float factor, int32* offset)
+// Splits a whole-number offset into its raising and lowering part, each at most 255.
+static bool WholeOffset(float factor, uint8* raise, uint8* lower)
 {
 	float value = factor - 256;
-	if (!(value >= -512 && value <= 512) || value != std::floor(value))
+	if (!(value >= -1e6f && value <= 1e6f) || value != std::floor(value))
 		return false;
-	*offset = (int32)value;
+	*raise = (uint8)std::min(255.0f, std::max(0.0f, value));
+	*lower = (uint8)std::min(255.0f, std::max(0.0f, -value));
 	return true;
 }
 
@@ -63,13 +84,14 @@ void Filter::Process(const BBitmap* in, BBitmap** out)
 	if (result == nullptr)
 		return;
 	PixelExtent e = FilterExtent(in, result);
-	int32 shift[3];
-	if (WholeOffset(factors.blue, &shift[0]) && WholeOffset(factors.green, &shift[1]) &&
-	    WholeOffset(factors.red, &shift[2])) {
+	uint8 raise[4] = {0, 0, 0, 0};
+	uint8 lower[4] = {0, 0, 0, 0};
+	if (WholeOffset(factors.blue, &raise[0], &lower[0]) &&
+	    WholeOffset(factors.green, &raise[1], &lower[1]) &&
+	    WholeOffset(factors.red, &raise[2], &lower[2])) {
 		for (int32 y = 0; y <= e.maxY; y++) {
 			ShiftRow(reinterpret_cast<const uint8*>(FilterRow(in, y)),
-			         reinterpret_cast<uint8*>(FilterRow(result, y)), e.maxX + 1, shift[0], shift[1],
-			         shift[2]);
+			         reinterpret_cast<uint8*>(FilterRow(result, y)), e.maxX + 1, raise, lower);
 		}
 		return;
 	}

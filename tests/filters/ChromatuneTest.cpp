@@ -46,4 +46,23 @@ TEST_F(Chromatune, ShiftsEachChannelWithSaturation)
 	}
 }
 
+// A wide picture goes through the vector loop, not only its tail.
+TEST_F(Chromatune, WidePictureFollowsTheRuleInEveryPixel)
+{
+	WriteFilterSettings("Chromatune", {{"BlueFactor", "300"}, {"RedFactor", "10"}});
+	auto in = NoiseBitmap(45, 3, 17, B_RGBA32);
+	auto out = fFilter.Run(in.get());
+	ASSERT_NE(out, nullptr);
+	for (int32 y = 0; y < 3; y++) {
+		for (int32 x = 0; x < 45; x++) {
+			uint32 p = PixelAt(in.get(), x, y);
+			uint32 q = PixelAt(out.get(), x, y);
+			EXPECT_EQ(q & 0xff, std::min(255u, (p & 0xff) + 44)) << x;
+			EXPECT_EQ(q >> 8 & 0xff, p >> 8 & 0xff) << x;
+			EXPECT_EQ(q >> 16 & 0xff, (p >> 16 & 0xff) > 246 ? (p >> 16 & 0xff) - 246 : 0u) << x;
+			EXPECT_EQ(q >> 24, p >> 24) << x;
+		}
+	}
+}
+
 } // namespace
