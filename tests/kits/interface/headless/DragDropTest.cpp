@@ -19,7 +19,14 @@ public:
 		e.view = "catcher";
 		e.hook = "MessageReceived";
 		e.what = message->what;
+		e.bytes = message->GetString("be:types", "");
 		fLog->Add(e);
+		// The drag's source answers what the drop target asks for.
+		if (message->what == B_COPY_TARGET) {
+			BMessage data(B_MIME_DATA);
+			data.AddString("type", e.bytes.c_str());
+			message->SendReply(&data);
+		}
 	}
 
 private:
@@ -36,6 +43,7 @@ struct Dropped {
 	ssize_t colorSize = 0;
 	rgb_color rgb = {};
 	int count = 0;
+	uint32 answer = 0; // the last message that was not a drop
 };
 
 // Window "source" at (100, 100), window "target" at (400, 100), each with one view that fills
@@ -61,6 +69,10 @@ struct TwoWindows {
 		source->AddHandler(catcher);
 		to->onMessage = [this](BMessage* message) {
 			dropped.count++;
+			if (!message->WasDropped()) {
+				dropped.answer = message->what;
+				return;
+			}
 			dropped.what = message->what;
 			dropped.wasDropped = message->WasDropped();
 			dropped.point = message->DropPoint();
@@ -72,8 +84,12 @@ struct TwoWindows {
 			if (message->FindData("RGBColor", B_RGB_COLOR_TYPE, (const void**)&color,
 			                      &dropped.colorSize) == B_OK)
 				dropped.rgb = *color;
-			if (message->what == 'DRAG')
-				message->SendReply('RPLY');
+			if (message->what == 'DRAG') {
+				// Ask the source for one of the offered types, as a drop target does.
+				BMessage request(B_COPY_TARGET);
+				request.AddString("be:types", "image/png");
+				message->SendReply(&request, to);
+			}
 		};
 		sourceMessenger = BMessenger(source);
 		targetMessenger = BMessenger(target);
@@ -109,7 +125,7 @@ std::string MakeFile(const char* folder, const char* name)
 
 } // namespace
 
-TEST(DragDrop, DragBetweenWindowsDeliversADroppedMessageAndItsReply)
+TEST(DragDrop, DragBetweenWindowsDropsAndNegotiatesWithTheReplyHandler)
 {
 	TwoWindows t;
 	t.from->onMouseDown = [&](BPoint where) {
@@ -135,15 +151,18 @@ TEST(DragDrop, DragBetweenWindowsDeliversADroppedMessageAndItsReply)
 	HeadlessScreen::Release();
 	WaitIdle(t.source);
 	WaitIdle(t.target);
-	WaitIdle(t.source); // the reply
-	EXPECT_EQ(t.dropped.count, 1);
+	WaitIdle(t.source); // the request
+	WaitIdle(t.target); // the data
+	EXPECT_EQ(t.dropped.count, 2);
 	EXPECT_EQ(t.dropped.what, (uint32)'DRAG');
 	EXPECT_TRUE(t.dropped.wasDropped);
 	EXPECT_EQ(t.dropped.point, BPoint(460, 140)) << "screen coordinates";
 	EXPECT_EQ(t.dropped.payload, "a picture");
-	std::vector<Event> replies = t.log.Of("catcher", "MessageReceived");
-	ASSERT_EQ(replies.size(), 1u);
-	EXPECT_EQ(replies[0].what, (uint32)'RPLY');
+	std::vector<Event> requests = t.log.Of("catcher", "MessageReceived");
+	ASSERT_EQ(requests.size(), 1u);
+	EXPECT_EQ(requests[0].what, (uint32)B_COPY_TARGET) << "at the drag's reply handler";
+	EXPECT_EQ(requests[0].bytes, "image/png");
+	EXPECT_EQ(t.dropped.answer, (uint32)B_MIME_DATA) << "the answer reached the drop target";
 
 	// The drag is over: a new press and release drops nothing.
 	t.from->onMouseDown = nullptr;
@@ -153,7 +172,7 @@ TEST(DragDrop, DragBetweenWindowsDeliversADroppedMessageAndItsReply)
 	HeadlessScreen::Release();
 	WaitIdle(t.source);
 	WaitIdle(t.target);
-	EXPECT_EQ(t.dropped.count, 1);
+	EXPECT_EQ(t.dropped.count, 2);
 }
 
 TEST(DragDrop, ADragReleasedOverNoWindowDropsNothing)
