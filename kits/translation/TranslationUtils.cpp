@@ -1,6 +1,7 @@
 #include "TranslationUtils.h"
 
 #include "BitmapStream.h"
+#include "BitsReader.h"
 #include "TranslatorFormats.h"
 #include "TranslatorRoster.h"
 
@@ -22,6 +23,27 @@ BBitmap* BTranslationUtils::GetBitmapFile(const char* path, BTranslatorRoster* r
 	return GetBitmap(&file, roster);
 }
 
+status_t BTranslationUtils::CopyNativeBitmap(BPositionIO* stream, BBitmapStream* bitmapStream)
+{
+	// No translator reads the native format itself: it only needs copying.
+	off_t start = stream->Position();
+	BitsReader reader(stream);
+	status_t status = reader.ReadHeader();
+	if (status != B_OK)
+		return status;
+	uint8 header[B_TRANSLATOR_BITMAP_HEADER_SIZE];
+	if (stream->ReadAt(start, header, sizeof(header)) != (ssize_t)sizeof(header))
+		return B_IO_ERROR;
+	ssize_t written = bitmapStream->Write(header, sizeof(header));
+	if (written != (ssize_t)sizeof(header) || bitmapStream->Bitmap() == nullptr)
+		return written < 0 ? (status_t)written : B_ILLEGAL_DATA;
+	BBitmap* bitmap = bitmapStream->Bitmap();
+	ssize_t size = bitmap->BitsLength();
+	if (stream->ReadAt(start + sizeof(header), bitmap->Bits(), size) != size)
+		return B_ILLEGAL_DATA;
+	return B_OK;
+}
+
 BBitmap* BTranslationUtils::GetBitmap(BPositionIO* stream, BTranslatorRoster* roster)
 {
 	if (stream == nullptr)
@@ -29,7 +51,8 @@ BBitmap* BTranslationUtils::GetBitmap(BPositionIO* stream, BTranslatorRoster* ro
 	if (roster == nullptr)
 		roster = BTranslatorRoster::Default();
 	BBitmapStream bitmapStream;
-	if (roster->Translate(stream, nullptr, nullptr, &bitmapStream, B_TRANSLATOR_BITMAP) != B_OK)
+	if (roster->Translate(stream, nullptr, nullptr, &bitmapStream, B_TRANSLATOR_BITMAP) != B_OK &&
+	    CopyNativeBitmap(stream, &bitmapStream) != B_OK)
 		return nullptr;
 	BBitmap* bitmap = nullptr;
 	if (bitmapStream.DetachBitmap(&bitmap) != B_OK)

@@ -2,10 +2,13 @@
 
 #include <Bitmap.h>
 #include <ByteOrder.h>
+#include <TranslationUtils.h>
+#include <TranslatorRoster.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -128,4 +131,26 @@ TEST(BitmapStreamTest, RefusesBadHeaders)
 		EXPECT_LT(stream.Write(c.header.data(), c.header.size()), 0) << c.what;
 		EXPECT_EQ(stream.Bitmap(), nullptr) << c.what;
 	}
+}
+
+TEST(BitmapStreamTest, GetBitmapReadsTheNativeFormatWithoutATranslator)
+{
+	BBitmap* original = new BBitmap(BRect(0, 0, 4, 2), B_RGB32);
+	for (int32 i = 0; i < original->BitsLength(); i++)
+		((uint8*)original->Bits())[i] = (uint8)(i * 3);
+	BBitmapStream stream(original);
+	std::vector<uint8> bytes(stream.Size());
+	ASSERT_EQ(stream.ReadAt(0, bytes.data(), bytes.size()), (ssize_t)bytes.size());
+
+	BTranslatorRoster empty;
+	BMemoryIO native(bytes.data(), bytes.size());
+	std::unique_ptr<BBitmap> copy(BTranslationUtils::GetBitmap(&native, &empty));
+	ASSERT_NE(copy, nullptr);
+	EXPECT_EQ(copy->Bounds(), original->Bounds());
+	EXPECT_EQ(memcmp(copy->Bits(), original->Bits(), original->BitsLength()), 0);
+
+	BMemoryIO cut(bytes.data(), bytes.size() - 1);
+	EXPECT_EQ(BTranslationUtils::GetBitmap(&cut, &empty), nullptr);
+	BMemoryIO text("not a picture at all, just some words", 37);
+	EXPECT_EQ(BTranslationUtils::GetBitmap(&text, &empty), nullptr);
 }
