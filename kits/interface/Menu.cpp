@@ -108,6 +108,12 @@ public:
 		}
 	}
 
+	void NoteKey(char key)
+	{
+		std::lock_guard<std::mutex> lock(fEventLock);
+		fKeys.push_back(key);
+	}
+
 	BMenuItem* Run(bool keepOpen, BRect clickToOpen)
 	{
 		MenuTracker* expected = nullptr;
@@ -118,6 +124,7 @@ public:
 		bool sticky = false;
 		bool wasDown = true; // tracking starts from a press
 		int32 seenPresses = 0, seenReleases = 0;
+		BPoint lastWhere(-1e6, -1e6);
 		BMenuItem* chosen = nullptr;
 		while (!fCancelled) {
 			BPoint where;
@@ -126,12 +133,24 @@ public:
 				break;
 			int32 presses, releases;
 			BPoint releasePoint;
+			std::vector<char> keys;
 			{
 				std::lock_guard<std::mutex> lock(fEventLock);
 				presses = fPresses;
 				releases = fReleases;
 				releasePoint = fReleasePoint;
+				keys.swap(fKeys);
 			}
+			bool done = false;
+			for (char key : keys) {
+				sticky = true;
+				if (HandleKey(key, &chosen)) {
+					done = true;
+					break;
+				}
+			}
+			if (done)
+				break;
 			bool down = buttons != 0;
 			bool pressed = (!wasDown && down) || presses > seenPresses;
 			bool released = (wasDown && !down) || releases > seenReleases;
@@ -143,12 +162,15 @@ public:
 			size_t depth = 0;
 			int32 index = -1;
 			bool over = HitTest(where, &depth, &index);
-			BMenuItem* item = nullptr;
-			if (over) {
-				item = fStack[depth].menu->ItemAt(index);
-				Hover(depth, index, item);
-			} else
-				Hover(fStack.size() - 1, -1, nullptr);
+			BMenuItem* item = over ? fStack[depth].menu->ItemAt(index) : nullptr;
+			// The pointer moves the highlight only when it moves, so that keys can too.
+			if (where != lastWhere || pressed || released) {
+				if (over)
+					Hover(depth, index, item);
+				else
+					Hover(fStack.size() - 1, -1, nullptr);
+				lastWhere = where;
+			}
 
 			if (pressed && !released && !over && !clickToOpen.Contains(where) && sticky)
 				break;
@@ -194,6 +216,92 @@ private:
 		BWindow* window;
 		bool ownWindow; // a menu window this tracker opened (and closes)
 	};
+
+	static bool Choosable(BMenuItem* item)
+	{
+		return item != nullptr && item->IsEnabled() && !item->IsSeparator();
+	}
+
+	// The next choosable item from index in direction step, wrapping; -1 for none.
+	static int32 NextChoosable(BMenu* menu, int32 index, int32 step)
+	{
+		int32 count = menu->CountItems();
+		for (int32 i = 1; i <= count; i++) {
+			int32 at = ((index < 0 && step < 0 ? count : index) + step * i + count * 2) % count;
+			if (index < 0 && step > 0)
+				at = (i - 1) % count;
+			if (Choosable(menu->ItemAt(at)))
+				return at;
+		}
+		return -1;
+	}
+
+	int32 Selected(size_t depth)
+	{
+		Open& open = fStack[depth];
+		int32 selected = -1;
+		if (open.window->LockWithTimeout(200000) == B_OK) {
+			selected = open.menu->SelectedIndex();
+			open.window->Unlock();
+		}
+		return selected;
+	}
+
+	// Arrows move through the menus, Enter chooses, Escape closes; true when tracking ends.
+	bool HandleKey(char key, BMenuItem** chosen)
+	{
+		size_t deepest = fStack.size() - 1;
+		BMenu* menu = fStack[deepest].menu;
+		bool bar = !fStack[0].ownWindow && fStack[0].menu->Layout() == B_ITEMS_IN_ROW;
+		int32 selected = Selected(deepest);
+		switch (key) {
+		case B_ESCAPE:
+			if (deepest > (bar ? 1u : 0u)) {
+				CloseAbove(deepest - 1);
+				return false;
+			}
+			return true;
+		case B_UP_ARROW:
+		case B_DOWN_ARROW: {
+			if (menu->Layout() == B_ITEMS_IN_ROW)
+				return false;
+			int32 next = NextChoosable(menu, selected, key == B_DOWN_ARROW ? 1 : -1);
+			if (next >= 0)
+				Hover(deepest, next, nullptr);
+			return false;
+		}
+		case B_RIGHT_ARROW: {
+			BMenuItem* item = menu->ItemAt(selected);
+			if (item != nullptr && item->Submenu() != nullptr && menu->Layout() != B_ITEMS_IN_ROW) {
+				Hover(deepest, selected, item);
+				if (fStack.size() > deepest + 1)
+					Hover(deepest + 1, NextChoosable(item->Submenu(), -1, 1), nullptr);
+			} else if (bar)
+				Hover(0, NextChoosable(fStack[0].menu, Selected(0), 1),
+				      fStack[0].menu->ItemAt(NextChoosable(fStack[0].menu, Selected(0), 1)));
+			return false;
+		}
+		case B_LEFT_ARROW:
+			if (deepest > (bar ? 1u : 0u))
+				CloseAbove(deepest - 1);
+			else if (bar) {
+				int32 previous = NextChoosable(fStack[0].menu, Selected(0), -1);
+				Hover(0, previous, fStack[0].menu->ItemAt(previous));
+			}
+			return false;
+		case B_ENTER:
+		case B_SPACE: {
+			BMenuItem* item = menu->ItemAt(selected);
+			if (Choosable(item) && item->Submenu() == nullptr) {
+				*chosen = item;
+				return true;
+			}
+			return false;
+		}
+		default:
+			return false;
+		}
+	}
 
 	bool PointerState(BPoint* where, uint32* buttons)
 	{
@@ -284,6 +392,7 @@ private:
 	std::mutex fEventLock;
 	int32 fPresses = 0;
 	int32 fReleases = 0;
+	std::vector<char> fKeys;
 	BPoint fReleasePoint;
 	std::atomic<bool> fCancelled{false};
 	static std::atomic<MenuTracker*> sCurrent;
@@ -767,5 +876,12 @@ void NoteMenuButton(bool down, BPoint screen)
 {
 	if (MenuTracker* tracker = MenuTracker::Current())
 		tracker->NoteButton(down, screen);
+}
+
+// Keys typed while a menu is tracked.
+void NoteMenuKey(char key)
+{
+	if (MenuTracker* tracker = MenuTracker::Current())
+		tracker->NoteKey(key);
 }
 } // namespace BPrivate

@@ -8,6 +8,7 @@ namespace BPrivate {
 BMenuItem* TrackMenuBar(BMenuBar* bar, int32 index);
 void CancelMenuTracking();
 void NoteMenuButton(bool down, BPoint screen);
+void NoteMenuKey(char key);
 } // namespace BPrivate
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout,
@@ -110,8 +111,9 @@ void BMenuBar::TrackFrom(int32 index)
 
 void BMenuBar::KeyDown(const char* bytes, int32 numBytes)
 {
-	if (fTracking && numBytes == 1 && bytes[0] == B_ESCAPE) {
-		BPrivate::CancelMenuTracking();
+	if (fTracking) {
+		if (numBytes == 1)
+			BPrivate::NoteMenuKey(bytes[0]);
 		return;
 	}
 	BMenu::KeyDown(bytes, numBytes);

@@ -10,6 +10,7 @@
 namespace BPrivate {
 void CancelMenuTracking();
 void NoteMenuButton(bool down, BPoint screen);
+void NoteMenuKey(char key);
 } // namespace BPrivate
 
 BMenuField::BMenuField(BRect frame, const char* name, const char* label, BMenu* menu,
@@ -152,8 +153,8 @@ void BMenuField::MouseUp(BPoint where)
 void BMenuField::KeyDown(const char* bytes, int32 numBytes)
 {
 	if (fTracking) {
-		if (numBytes == 1 && bytes[0] == B_ESCAPE)
-			BPrivate::CancelMenuTracking();
+		if (numBytes == 1)
+			BPrivate::NoteMenuKey(bytes[0]);
 		return;
 	}
 	if (numBytes == 1 && (bytes[0] == B_SPACE || bytes[0] == B_ENTER || bytes[0] == B_DOWN_ARROW))

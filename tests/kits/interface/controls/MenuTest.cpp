@@ -380,3 +380,36 @@ TEST_F(MenuTest, AWindowWaitingInGoKeepsDrawing)
 	if (popup->Lock())
 		popup->Quit();
 }
+
+TEST_F(MenuTest, KeysOpenAMenuFieldAndChooseFromIt)
+{
+	BPopUpMenu* formats = new BPopUpMenu("PNG image");
+	for (const char* label : {"PNG image", "JPEG image", "TIFF image"})
+		formats->AddItem(new BMenuItem(label, new BMessage(kFormat)));
+	formats->AddSeparatorItem();
+	formats->AddItem(new BMenuItem("BMP image", new BMessage(kFormat)));
+	formats->ItemAt(0)->SetMarked(true);
+	auto* field = new BMenuField(BRect(10, 62, 230, 80), "MenuField", "Output format", formats);
+	formats->SetTargetForItems(sink);
+	top->AddChild(field);
+	Show();
+	{
+		BAutolockWindow lock(window);
+		field->MakeFocus(true);
+	}
+	HeadlessScreen::MovePointer(BPoint(1000, 700)); // out of the way
+	Key(" ");
+	BPoint item;
+	ASSERT_TRUE(ItemOnScreen(formats, 0, &item));
+	char up[2] = {B_UP_ARROW, 0}, enter[2] = {B_ENTER, 0};
+	Key(up); // from nothing upwards: the last item
+	Key(up); // past the separator
+	Key(up);
+	Key(enter);
+	ASSERT_TRUE(sink->WaitFor(kFormat));
+	ASSERT_TRUE(WaitUntilHidden(formats));
+	Idle();
+	BAutolockWindow lock(window);
+	EXPECT_EQ(formats->FindMarked(), formats->ItemAt(1));
+	EXPECT_STREQ(field->MenuItem()->Label(), "JPEG image");
+}
