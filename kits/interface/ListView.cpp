@@ -624,6 +624,7 @@ void BListView::MouseDown(BPoint where)
 
 	fTracking = true;
 	fDragged = false;
+	fDragSelecting = false;
 	fTrackWhere = where;
 	fTrackIndex = index;
 	fTrackWasSelected = wasSelected;
@@ -644,7 +645,21 @@ void BListView::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMes
 			fDragged = true;
 			if (InitiateDrag(fTrackWhere, fTrackIndex, fTrackWasSelected))
 				fTracking = false;
+			else
+				fDragSelecting = !fTrackModifiers;
 		}
+	}
+	// Without a drag of its own, dragging over the list selects what the pointer passes.
+	if (fTracking && fDragSelecting && CountItems() > 0) {
+		int32 at = IndexOf(where);
+		if (at < 0)
+			at = where.y < 0 ? 0 : CountItems() - 1;
+		if (fType == B_MULTIPLE_SELECTION_LIST) {
+			Select(std::min(fTrackIndex, at), std::max(fTrackIndex, at), false);
+			fAnchor = fTrackIndex;
+			fLastSelected = at;
+		} else
+			Select(at);
 	}
 	BView::MouseMoved(where, transit, dragMessage);
 }

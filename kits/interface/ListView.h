@@ -124,4 +124,5 @@ private:
 	bool fTrackWasSelected = false;
 	bool fTrackModifiers = false;
 	bool fDragged = false;
+	bool fDragSelecting = false;
 };

@@ -227,6 +227,24 @@ TEST_F(ListTest, DraggingASelectedItemInitiatesADrag)
 	EXPECT_EQ(list->drags, 1);
 }
 
+TEST_F(ListTest, DraggingWithoutADragOfItsOwnSelectsARange)
+{
+	auto* list = new BListView(BRect(10, 10, 200, 200), "list", B_MULTIPLE_SELECTION_LIST);
+	owned.push_back(list);
+	for (int i = 0; i < 6; i++)
+		list->AddItem(new BStringItem(("item " + std::to_string(i)).c_str()));
+	top->AddChild(list);
+	Show();
+	Drag(list, ItemPoint(list, 1), ItemPoint(list, 4), 6);
+	{
+		BAutolockWindow lock(window);
+		EXPECT_EQ(Selection(list), "1234");
+	}
+	Drag(list, ItemPoint(list, 3), ItemPoint(list, 2), 6); // and back up
+	BAutolockWindow lock(window);
+	EXPECT_EQ(Selection(list), "23");
+}
+
 TEST_F(ListTest, ItemOperationsKeepTheSelectionOnItsItems)
 {
 	DragList* list = AddList(B_MULTIPLE_SELECTION_LIST, 0);
