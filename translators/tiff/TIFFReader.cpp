@@ -46,12 +46,14 @@ uint8_t unassociate(uint8_t value, uint8_t alpha)
 bool readLayout(TIFF* tiff, Layout* layout)
 {
 	uint16_t planar = PLANARCONFIG_CONTIG, format = SAMPLEFORMAT_UINT;
+	uint16_t orientation = ORIENTATION_TOPLEFT;
 	TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &layout->width);
 	TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &layout->height);
 	TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &layout->bits);
 	TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout->samples);
 	TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
 	TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+	TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
 	if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &layout->photometric))
 		return false;
 
@@ -63,7 +65,9 @@ bool readLayout(TIFF* tiff, Layout* layout)
 		layout->associated = extras[0] == EXTRASAMPLE_ASSOCALPHA;
 	}
 
-	if (planar != PLANARCONFIG_CONTIG || format != SAMPLEFORMAT_UINT)
+	// Turned pictures are left to the RGBA reader, which turns them upright.
+	if (planar != PLANARCONFIG_CONTIG || format != SAMPLEFORMAT_UINT ||
+	    orientation != ORIENTATION_TOPLEFT)
 		return false;
 	switch (layout->photometric) {
 	case PHOTOMETRIC_RGB:
@@ -182,11 +186,42 @@ status_t readDirect(TIFF* tiff, const Layout& layout, BitsWriter* writer)
 	return B_OK;
 }
 
+// Whether every strip or tile decodes to its full size. libtiff's RGBA reader does not check:
+// it would turn a damaged file into a picture.
+bool everyChunkDecodes(TIFF* tiff, const Layout& layout)
+{
+	bool tiled = TIFFIsTiled(tiff) != 0;
+	uint32_t count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+	tmsize_t size = tiled ? TIFFTileSize(tiff) : TIFFStripSize(tiff);
+	if (count == 0 || size <= 0 || size > BPrivate::pixel_limit() * 8)
+		return false;
+	std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
+	if (buffer == NULL)
+		return false;
+	uint32_t rowsPerStrip = layout.height;
+	TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+	rowsPerStrip = std::max<uint32_t>(1, std::min(rowsPerStrip, layout.height));
+	uint32_t stripsPerPlane = (layout.height + rowsPerStrip - 1) / rowsPerStrip;
+	for (uint32_t i = 0; i < count; i++) {
+		tmsize_t got, wanted = size;
+		if (tiled) {
+			got = TIFFReadEncodedTile(tiff, i, buffer.get(), size);
+		} else {
+			uint32_t top = (i % stripsPerPlane) * rowsPerStrip;
+			wanted = TIFFVStripSize(tiff, std::min(rowsPerStrip, layout.height - top));
+			got = TIFFReadEncodedStrip(tiff, i, buffer.get(), size);
+		}
+		if (got < wanted)
+			return false;
+	}
+	return true;
+}
+
 // Everything else, through libtiff's RGBA reader: whole picture at once, associated alpha.
 status_t readThroughRGBA(TIFF* tiff, const Layout& layout, BitsWriter* writer)
 {
 	char message[1024];
-	if (!TIFFRGBAImageOK(tiff, message))
+	if (!TIFFRGBAImageOK(tiff, message) || !everyChunkDecodes(tiff, layout))
 		return B_ILLEGAL_DATA;
 	uint8_t* image = writer->Image();
 	if (image == NULL)

@@ -1,8 +1,8 @@
 // Reading TIFF files into the native bitmap format: the first picture of the file. RGB and
 // RGBA, grey and grey with alpha at 8 and 16 bits, and 8-bit palettes are read directly, from
 // strips or tiles, with any compression libtiff knows; every other layout (1- and 4-bit, CMYK,
-// YCbCr, separate planes) goes through libtiff's RGBA reader. The result is B_RGBA32 when the
-// picture has an alpha channel, otherwise B_RGB32; alpha comes back unassociated.
+// YCbCr, separate planes, turned pictures) goes through libtiff's RGBA reader. The result is
+// B_RGBA32 when the picture has an alpha channel, otherwise B_RGB32; alpha comes back unassociated.
 #pragma once
 
 #include <TranslationDefs.h>

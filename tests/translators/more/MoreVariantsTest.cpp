@@ -54,6 +54,7 @@ struct TIFFCase {
 	std::function<void(uint32_t x, uint32_t y, uint8 rgba[4])> want;
 	color_space space;
 	int tolerance;
+	uint16_t orientation = ORIENTATION_TOPLEFT;
 };
 
 Bytes WriteTIFF(const TIFFCase& c)
@@ -69,6 +70,7 @@ Bytes WriteTIFF(const TIFFCase& c)
 	TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, c.photometric);
 	TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, c.planar);
 	TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+	TIFFSetField(tiff, TIFFTAG_ORIENTATION, c.orientation);
 	if (c.extra != EXTRASAMPLE_UNSPECIFIED)
 		TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &c.extra);
 	if (c.photometric == PHOTOMETRIC_PALETTE) {
@@ -201,6 +203,10 @@ TEST(MoreVariantsTest, TIFFLayouts)
 	     B_RGB32, 0},
 	    {"RGB in separate planes", PHOTOMETRIC_RGB, 8, 3, EXTRASAMPLE_UNSPECIFIED,
 	     PLANARCONFIG_SEPARATE, false, Channel, Opaque, B_RGB32, 0},
+	    {"RGB stored bottom up", PHOTOMETRIC_RGB, 8, 3, EXTRASAMPLE_UNSPECIFIED,
+	     PLANARCONFIG_CONTIG, false,
+	     [](uint32_t x, uint32_t y, int s) { return Channel(x, kHeight - 1 - y, s); }, Opaque,
+	     B_RGB32, 0, ORIENTATION_BOTLEFT},
 	};
 	for (const TIFFCase& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -229,6 +235,12 @@ TEST(MoreVariantsTest, TIFFLayouts)
 			}
 		}
 		EXPECT_EQ(mismatches, 0);
+
+		// The same file with its compressed data overwritten.
+		Bytes damaged = file;
+		for (size_t i = 8; i < damaged.size() / 2; i++)
+			damaged[i] = (uint8)(0xff - i % 7);
+		EXPECT_EQ(Decode(damaged), nullptr) << "damaged data";
 	}
 }
 
