@@ -201,6 +201,12 @@ void BColorControl::MouseUp(BPoint)
 	fTrackChannel = -1;
 }
 
+void BColorControl::KeyDown(const char* bytes, int32 numBytes)
+{
+	// The value is a colour, not on or off: space and Enter do not toggle it.
+	BView::KeyDown(bytes, numBytes);
+}
+
 void BColorControl::MessageReceived(BMessage* message)
 {
 	if (message->what != kFieldChanged) {
