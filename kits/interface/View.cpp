@@ -708,6 +708,9 @@ status_t BView::SetMouseEventMask(uint32 mask, uint32 options)
 void BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 {
 	(void)checkMessageQueue;
+	// Hooks that poll the pointer draw as they go (a rubber band): what they drew shows now.
+	if (fWindow != nullptr && fWindow->IsLocked())
+		fWindow->Flush();
 	PointerState pointer = DisplayBackend::Default()->Pointer();
 	if (location != nullptr)
 		*location = ConvertFromScreen(pointer.where);

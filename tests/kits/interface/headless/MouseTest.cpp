@@ -194,6 +194,8 @@ TEST(Mouse, GetMouseSeesThePointerWhileAHookPolls)
 	std::atomic<bool> sawRelease{false};
 	BPoint last;
 	t.left->onMouseDown = [&](BPoint) {
+		t.left->SetHighColor(make_color(255, 0, 0));
+		t.left->FillRect(BRect(0, 0, 4, 4));
 		polling = true;
 		bigtime_t deadline = system_time() + 5000000;
 		while (system_time() < deadline) {
@@ -216,6 +218,8 @@ TEST(Mouse, GetMouseSeesThePointerWhileAHookPolls)
 		snooze(1000);
 	HeadlessScreen::MovePointer(BPoint(150, 140)); // left view (40, 30)
 	snooze(50000);
+	EXPECT_EQ(HeadlessScreen::PixelAt(t.window, BPoint(12, 12)), make_color(255, 0, 0))
+	    << "what the hook drew shows while it still polls";
 	HeadlessScreen::MovePointer(BPoint(160, 145));
 	HeadlessScreen::Release();
 	WaitIdle(t.window);
