@@ -203,6 +203,8 @@ private:
 	std::atomic<bool> fQuit{false};
 	int fWakePipe[2] = {-1, -1};
 
+	unsigned int fLastPressedKey = 0;
+
 	// Double clicks.
 	Time fLastClickTime = 0;
 	int fLastClickButton = 0;
@@ -1080,6 +1082,13 @@ void X11Backend::HandleKey(XWindow* window, XKeyEvent& event, EventList* events)
 	out.screenWhere = BPoint(event.x_root, event.y_root);
 	out.modifiers = Modifiers(event.state);
 	out.key = (int32)event.keycode;
+	// With detectable auto-repeat a held key sends presses without releases in between.
+	if (event.type == KeyPress) {
+		out.repeat = fLastPressedKey == event.keycode;
+		fLastPressedKey = event.keycode;
+	} else if (fLastPressedKey == event.keycode) {
+		fLastPressedKey = 0;
+	}
 
 	// Without Ctrl, so that a shortcut sees its letter and not a control character.
 	XKeyEvent plain = event;
