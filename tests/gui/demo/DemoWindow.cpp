@@ -107,6 +107,15 @@ DemoWindow::DemoWindow()
 	top->AddChild(fStatus);
 }
 
+DemoWindow::~DemoWindow()
+{
+	// List views leave their items to whoever added them.
+	for (int32 i = 0; i < fList->CountItems(); i++)
+		delete fList->ItemAt(i);
+	for (int32 i = 0; i < fOutline->FullListCountItems(); i++)
+		delete fOutline->FullListItemAt(i);
+}
+
 void DemoWindow::BuildMenuBar(BView* top)
 {
 	BMenuBar* bar = new BMenuBar(BRect(0, 0, Bounds().right, 19), "Menu");
@@ -235,7 +244,8 @@ void DemoWindow::BuildLists(BView* top)
 	box->AddChild(
 	    new BScrollView("ImageListScroll", fList, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false, true));
 
-	BOutlineListView* outline = new BOutlineListView(BRect(150, 20, 268, 88), "Category List");
+	fOutline = new BOutlineListView(BRect(150, 20, 268, 88), "Category List");
+	BOutlineListView* outline = fOutline;
 	BStringItem* root = new BStringItem("Preferences");
 	outline->AddItem(root);
 	outline->AddUnder(new BStringItem("Window"), root);

@@ -6,6 +6,7 @@
 
 class BColorControl;
 class BListView;
+class BOutlineListView;
 class BPopUpMenu;
 class BSlider;
 class BStatusBar;
@@ -14,6 +15,7 @@ class BStringView;
 class DemoWindow : public BWindow {
 public:
 	DemoWindow();
+	~DemoWindow() override;
 
 	void MessageReceived(BMessage* message) override;
 	bool QuitRequested() override;
@@ -30,4 +32,5 @@ private:
 	BSlider* fSlider = nullptr;
 	BColorControl* fColor = nullptr;
 	BListView* fList = nullptr;
+	BOutlineListView* fOutline = nullptr;
 };
