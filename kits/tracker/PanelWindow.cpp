@@ -56,7 +56,7 @@ PanelWindow::PanelWindow(BFilePanel* panel, file_panel_mode mode, const BMesseng
                          const BMessage* message, BRefFilter* filter, bool modal, bool hideWhenDone)
     : BWindow(kPanelFrame, mode == B_SAVE_PANEL ? "Save" : "Open", B_TITLED_WINDOW_LOOK,
               modal ? B_MODAL_APP_WINDOW_FEEL : B_NORMAL_WINDOW_FEEL,
-              B_ASYNCHRONOUS_CONTROLS | B_NOT_ZOOMABLE),
+              B_ASYNCHRONOUS_CONTROLS | B_NOT_ZOOMABLE | B_CLOSE_ON_ESCAPE),
       fPanel(panel), fMode(mode), fTarget(target), fFilter(filter), fFlavors(nodeFlavors),
       fHideWhenDone(hideWhenDone)
 {

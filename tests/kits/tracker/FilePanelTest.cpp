@@ -136,12 +136,14 @@ std::string AlertText(BAlert* alert)
 
 void PressAlertButton(BAlert* alert, int32 index)
 {
-	ASSERT_TRUE(alert->Lock());
+	BMessenger messenger(alert);
+	ASSERT_TRUE(messenger.LockTarget());
 	BButton* button = alert->ButtonAt(index);
 	BRect frame = button->ConvertToScreen(button->Bounds());
 	alert->Unlock();
 	ClickAt(Middle(frame));
-	for (int i = 0; i < 300 && BMessenger(alert).IsValid(); i++)
+	// The alert goes once it has reported the button.
+	for (int i = 0; i < 300 && messenger.IsValid(); i++)
 		snooze(10000);
 }
 
@@ -477,15 +479,16 @@ TEST_F(FilePanelTest, FilePanelOpensASelectedFolderInsteadOfChoosingIt)
 	EXPECT_TRUE(NothingSent());
 }
 
-TEST_F(FilePanelTest, SaveSendsDirectoryAndTypedName)
+TEST_F(FilePanelTest, SaveSendsDirectoryAndTheTypedNameOnEnter)
 {
 	BMessage save(186);
 	Make(B_SAVE_PANEL, 0, false, &save);
 	ShowPanel();
 	ClickView("text view", BPoint(60, 8));
 	HeadlessScreen::TypeText("out.qxil");
+	char enter[2] = {B_ENTER, 0};
+	HeadlessScreen::TypeKey(enter);
 	Idle();
-	ClickView("default button");
 	ASSERT_TRUE(sink->WaitFor(186));
 	BMessage sent = sink->All()[0];
 	entry_ref directory;
@@ -561,17 +564,21 @@ TEST_F(FilePanelTest, SavingOverAnExistingFileAsksFirst)
 	EXPECT_TRUE(NothingSent());
 }
 
-TEST_F(FilePanelTest, CancelAndClosingSendCancelWithTheOldCode)
+TEST_F(FilePanelTest, CancelClosingAndEscapeSendCancelWithTheOldCode)
 {
-	for (bool close : {false, true}) {
-		SCOPED_TRACE(close ? "closed" : "cancel button");
+	enum Way { kCancelButton, kCloseButton, kEscape };
+	for (Way way : {kCancelButton, kCloseButton, kEscape}) {
+		SCOPED_TRACE(way);
 		sink->Clear();
 		BMessage message(185);
 		Make(B_OPEN_PANEL, 0, true, &message, nullptr, false);
 		ShowPanel();
-		if (close)
+		if (way == kCloseButton)
 			HeadlessScreen::RequestClose(panel->Window());
-		else
+		else if (way == kEscape) {
+			char escape[2] = {B_ESCAPE, 0};
+			HeadlessScreen::TypeKey(escape);
+		} else
 			ClickView("cancel button");
 		ASSERT_TRUE(sink->WaitFor(B_CANCEL));
 		std::vector<BMessage> sent = sink->All();
