@@ -305,23 +305,30 @@ bool PanelWindow::QuitRequested()
 
 void PanelWindow::Show()
 {
-	if (IsHidden()) {
-		// What changed in the folder while the panel was hidden shows now.
-		Refresh();
-		if (fNameControl != nullptr)
-			fNameControl->MakeFocus(true);
-		else
-			fPoseView->MakeFocus(true);
+	// The panel may be shown from any thread; the listing is the window's to change.
+	if (Lock()) {
+		if (IsHidden()) {
+			// What changed in the folder while the panel was hidden shows now.
+			Refresh();
+			if (fNameControl != nullptr)
+				fNameControl->MakeFocus(true);
+			else
+				fPoseView->MakeFocus(true);
+		}
+		Unlock();
 	}
 	BWindow::Show();
 }
 
 void PanelWindow::Hide()
 {
+	if (!Lock())
+		return;
 	bool wasShowing = !IsHidden();
 	BWindow::Hide();
 	if (wasShowing && IsHidden())
 		fPanel->WasHidden();
+	Unlock();
 }
 
 void PanelWindow::GoToParent()
