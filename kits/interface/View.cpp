@@ -745,6 +745,14 @@ void BView::DragMessage(BMessage* message, BBitmap* bitmap, drawing_mode dragMod
 	if (replyTo != nullptr)
 		drag->replyTo = BMessenger(replyTo);
 	drag->source = BMessenger(fWindow);
+	BBitmap* picture = drag->bitmap.get();
+	if (picture != nullptr && picture->InitCheck() == B_OK &&
+	    (picture->ColorSpace() == B_RGB32 || picture->ColorSpace() == B_RGBA32)) {
+		BRect bounds = picture->Bounds();
+		DisplayBackend::Default()->ShowDragImage(
+		    picture->Bits(), picture->BytesPerRow(), bounds.IntegerWidth() + 1,
+		    bounds.IntegerHeight() + 1, offset, DisplayBackend::Default()->Pointer().where);
+	}
 	SetCurrentDrag(drag);
 }
 

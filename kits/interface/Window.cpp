@@ -339,8 +339,11 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
 BWindow::~BWindow()
 {
 	std::shared_ptr<DragSession> drag = CurrentDrag();
-	if (drag != nullptr && drag->source == BMessenger(this))
+	if (drag != nullptr && drag->source == BMessenger(this)) {
 		SetCurrentDrag(nullptr);
+		if (drag->bitmap != nullptr)
+			DisplayBackend::Default()->HideDragImage();
+	}
 
 	if (fState->nativeId > 0) {
 		{
@@ -1316,6 +1319,8 @@ bool BWindow::TrackDrag(BPoint screenWhere, uint32 buttons)
 {
 	std::shared_ptr<DragSession> drag = CurrentDrag();
 	DisplayBackend* backend = DisplayBackend::Default();
+	if (drag->bitmap != nullptr)
+		backend->MoveDragImage(screenWhere);
 	native_window_id under = backend->WindowAt(screenWhere);
 	BMessenger target =
 	    under != 0 && under != fState->nativeId ? MessengerForNative(under) : BMessenger();
@@ -1355,6 +1360,8 @@ void BWindow::FinishDrag(BPoint screenWhere)
 	SetCurrentDrag(nullptr);
 	if (drag == nullptr)
 		return;
+	if (drag->bitmap != nullptr)
+		DisplayBackend::Default()->HideDragImage();
 	WindowState& s = *fState;
 	if (s.dragWindowUnder.IsValid()) {
 		BMessage exited(kMsgDragExited);

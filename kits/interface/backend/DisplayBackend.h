@@ -146,6 +146,21 @@ public:
 	virtual bool GetClipboardText(std::string* text) = 0;
 	virtual void Beep() = 0;
 
+	// The picture that follows the pointer during a drag of the program's own: B_RGB32 pixels
+	// (width × height, copied), its top left corner offset from the pointer's hot spot.
+	virtual void ShowDragImage(const void* bits, int32 bytesPerRow, int32 width, int32 height,
+	                           BPoint offset, BPoint screenWhere)
+	{
+		(void)bits;
+		(void)bytesPerRow;
+		(void)width;
+		(void)height;
+		(void)offset;
+		(void)screenWhere;
+	}
+	virtual void MoveDragImage(BPoint screenWhere) { (void)screenWhere; }
+	virtual void HideDragImage() {}
+
 	// A drag of the program's own left its windows with the button held. A backend that can hand
 	// it to other programs takes it over and returns true; the source hears the outcome.
 	virtual bool DragLeftWindows(const DragOffer& offer, std::shared_ptr<DragSource> source)

@@ -156,6 +156,10 @@ public:
 	void Sync() override;
 	PointerState Pointer() override;
 	native_window_id WindowAt(BPoint screenPoint) override;
+	void ShowDragImage(const void* bits, int32 bytesPerRow, int32 width, int32 height,
+	                   BPoint offset, BPoint screenWhere) override;
+	void MoveDragImage(BPoint screenWhere) override;
+	void HideDragImage() override;
 	bool SetClipboardText(const std::string& text) override;
 	bool GetClipboardText(std::string* text) override;
 	void Beep() override;
@@ -210,6 +214,10 @@ private:
 	int fLastClickButton = 0;
 	BPoint fLastClickPoint;
 	int32 fClicks = 0;
+
+	// The picture that follows a drag: a window the window manager leaves alone.
+	Window fDragImage = 0;
+	BPoint fDragOffset;
 
 	// The clipboard.
 	std::string fClipboard;
@@ -866,6 +874,62 @@ bool X11Backend::GetClipboardText(std::string* text)
 		return false;
 	*text = fSelectionData;
 	return true;
+}
+
+void X11Backend::ShowDragImage(const void* bits, int32 bytesPerRow, int32 width, int32 height,
+                               BPoint offset, BPoint screenWhere)
+{
+	if (bits == nullptr || width <= 0 || height <= 0 || width > 4096 || height > 4096)
+		return;
+	HideDragImage();
+	std::lock_guard<std::mutex> lock(fLock);
+	XSetWindowAttributes attributes{};
+	attributes.override_redirect = True;
+	attributes.save_under = True;
+	fDragOffset = offset;
+	fDragImage = XCreateWindow(fDisplay, fRoot, (int)(screenWhere.x - offset.x),
+	                           (int)(screenWhere.y - offset.y), width, height, 0, fDepth,
+	                           InputOutput, fVisual, CWOverrideRedirect | CWSaveUnder, &attributes);
+	// The picture goes into a pixmap that is the window's background, so exposures redraw
+	// it without us.
+	Pixmap pixmap = XCreatePixmap(fDisplay, fDragImage, width, height, fDepth);
+	std::vector<char> copy((size_t)width * height * 4);
+	for (int32 y = 0; y < height; y++)
+		memcpy(&copy[(size_t)y * width * 4], (const uint8*)bits + (size_t)y * bytesPerRow,
+		       (size_t)width * 4);
+	XImage* image = XCreateImage(fDisplay, fVisual, fDepth, ZPixmap, 0, copy.data(), width, height,
+	                             32, width * 4);
+	if (image != nullptr) {
+		GC gc = XCreateGC(fDisplay, pixmap, 0, nullptr);
+		XPutImage(fDisplay, pixmap, gc, image, 0, 0, 0, 0, width, height);
+		XFreeGC(fDisplay, gc);
+		image->data = nullptr; // ours, in copy
+		XDestroyImage(image);
+	}
+	XSetWindowBackgroundPixmap(fDisplay, fDragImage, pixmap);
+	XFreePixmap(fDisplay, pixmap);
+	XMapRaised(fDisplay, fDragImage);
+	XFlush(fDisplay);
+}
+
+void X11Backend::MoveDragImage(BPoint screenWhere)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	if (fDragImage == 0)
+		return;
+	XMoveWindow(fDisplay, fDragImage, (int)(screenWhere.x - fDragOffset.x),
+	            (int)(screenWhere.y - fDragOffset.y));
+	XFlush(fDisplay);
+}
+
+void X11Backend::HideDragImage()
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	if (fDragImage == 0)
+		return;
+	XDestroyWindow(fDisplay, fDragImage);
+	fDragImage = 0;
+	XFlush(fDisplay);
 }
 
 void X11Backend::Beep()

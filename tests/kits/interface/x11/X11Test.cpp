@@ -2,6 +2,7 @@
 // moves and resizes from outside, and drops from a real XDND peer (a GTK program), good and bad.
 #include "../window/TestWindow.h"
 
+#include <Bitmap.h>
 #include <Clipboard.h>
 #include <Path.h>
 
@@ -523,4 +524,53 @@ TEST(X11, WindowPropertiesTellTheWindowManagerWhatItIs)
 	EXPECT_NE(output.find("WM_DELETE_WINDOW"), std::string::npos) << output;
 	EXPECT_NE(output.find("WM_TRANSIENT_FOR(WINDOW): window id #"), std::string::npos)
 	    << "a modal window stays with the program's window: " << output;
+}
+
+static rgb_color RootPixel(int x, int y)
+{
+	Display* display = XOpenDisplay(nullptr);
+	if (display == nullptr)
+		return make_color(0, 0, 0, 0);
+	std::string root = std::to_string(DefaultRootWindow(display));
+	XCloseDisplay(display);
+	return ServerPixel(root, x, y);
+}
+
+TEST(X11, DragsBetweenOurWindowsShowTheirPictureAndDrop)
+{
+	X11Window source("x11 drag source");
+	WindowGuard sourceGuard(source.window);
+	EventLog log;
+	LogWindow* target = new LogWindow(&log, BRect(700, 200, 899, 399), "x11 drag target");
+	WindowGuard targetGuard(target);
+	LogView* to = new LogView(&log, target->Bounds(), "to");
+	std::atomic<int> drops{0};
+	BPoint dropPoint;
+	to->onMessage = [&](BMessage* message) {
+		if (message->WasDropped() && message->what == 'DRAG') {
+			dropPoint = message->DropPoint();
+			drops++;
+		}
+	};
+	target->AddChild(to);
+	target->Show();
+	ASSERT_TRUE(WaitUntil([&] { return target->IsActive(); }));
+
+	source.left->onMouseDown = [&](BPoint) {
+		BBitmap* picture = new BBitmap(BRect(0, 0, 19, 19), B_RGB32);
+		uint32* pixels = (uint32*)picture->Bits();
+		for (int32 i = 0; i < 20 * picture->BytesPerRow() / 4; i++)
+			pixels[i] = 0xff00ff00; // green
+		BMessage drag('DRAG');
+		source.left->DragMessage(&drag, picture, B_OP_ALPHA, BPoint(10, 10), nullptr);
+	};
+	Shell("xdotool mousemove --sync 215 215 mousedown 1 sleep 0.2 mousemove --sync 400 300 "
+	      "sleep 0.1 mousemove --sync 600 300 sleep 0.2");
+	EXPECT_TRUE(WaitUntil([&] { return RootPixel(595, 295) == make_color(0, 255, 0); }))
+	    << "the picture follows the pointer";
+	Shell("xdotool mousemove --sync 750 260 sleep 0.2 mouseup 1");
+	ASSERT_TRUE(WaitUntil([&] { return drops == 1; }));
+	EXPECT_EQ(dropPoint, BPoint(750, 260));
+	EXPECT_TRUE(WaitUntil([&] { return RootPixel(745, 255) != make_color(0, 255, 0); }))
+	    << "and goes away with the drop";
 }
