@@ -65,12 +65,6 @@ void BScrollView::AttachedToWindow()
 void BScrollView::Draw(BRect)
 {
 	BRect b = Bounds();
-	float size = BorderSize(fBorder);
-	BRect frame = b;
-	if (fVertical != nullptr)
-		frame.right -= B_V_SCROLL_BAR_WIDTH;
-	if (fHorizontal != nullptr)
-		frame.bottom -= B_H_SCROLL_BAR_HEIGHT;
 	if (fBorder == B_FANCY_BORDER) {
 		// The sunken frame runs around the bars too, as one well.
 		ControlLook::DrawBevel(this, b, false);
@@ -80,17 +74,7 @@ void BScrollView::Draw(BRect)
 		SetHighColor(fHighlighted ? ControlLook::kFocus : ControlLook::kShadow);
 		StrokeRect(b);
 	}
-	// The square where the two bars meet.
-	if (fVertical != nullptr && fHorizontal != nullptr) {
-		BRect corner(fVertical->Frame().left, fHorizontal->Frame().top, fVertical->Frame().right,
-		             fHorizontal->Frame().bottom);
-		SetHighColor(ControlLook::kPanel);
-		FillRect(corner.InsetByCopy(1, 1));
-		SetHighColor(ControlLook::kShadow);
-		StrokeRect(corner);
-	}
-	(void)size;
-	(void)frame;
+	// The square where the two bars meet keeps the view colour: subclasses draw there first.
 }
 
 void BScrollView::LayOut()

@@ -325,6 +325,42 @@ TEST_F(ListTest, ScrollBarRangeFollowsTheItems)
 	EXPECT_EQ(list->Bounds().top, 0);
 }
 
+namespace {
+// Draws into the corner between the bars before the scroll view draws, as the image list does.
+class CornerScrollView : public BScrollView {
+public:
+	using BScrollView::BScrollView;
+	void Draw(BRect update) override
+	{
+		SetHighColor(255, 0, 0);
+		FillRect(Corner());
+		BScrollView::Draw(update);
+	}
+	BRect Corner() const
+	{
+		BRect v = ScrollBar(B_VERTICAL)->Frame(), h = ScrollBar(B_HORIZONTAL)->Frame();
+		return BRect(v.left + 1, h.top + 1, v.right - 1, h.bottom - 1);
+	}
+};
+} // namespace
+
+TEST_F(ListTest, ScrollViewLeavesTheCornerToItsSubclass)
+{
+	auto* list = new BListView(BRect(0, 0, 150, 99), "list");
+	auto* scroll = new CornerScrollView("scroll", list, B_FOLLOW_NONE, 0, true, true);
+	scroll->MoveTo(20, 20);
+	top->AddChild(scroll);
+	Show();
+	BRect corner;
+	{
+		BAutolockWindow lock(window);
+		corner = scroll->Corner();
+	}
+	BPoint middle(std::floor((corner.left + corner.right) / 2),
+	              std::floor((corner.top + corner.bottom) / 2));
+	EXPECT_EQ(Pixel(scroll, middle), make_color(255, 0, 0));
+}
+
 TEST_F(ListTest, OutlineListAddsUnderAsFirstChildAndCollapses)
 {
 	auto* outline = new BOutlineListView(BRect(10, 10, 120, 200), "Category List");
