@@ -3,6 +3,7 @@
 #include "PanelMessages.h"
 #include "PoseItem.h"
 
+#include <List.h>
 #include <Message.h>
 #include <Window.h>
 
@@ -92,8 +93,11 @@ void PoseView::SetEntries(std::vector<PanelEntry> entries,
 {
 	Sort(&entries);
 	DeleteRows();
+	// All at once: adding rows one by one measures the list again for each.
+	BList rows(int32(entries.size()));
 	for (const PanelEntry& entry : entries)
-		AddItem(new PoseItem(entry));
+		rows.AddItem(new PoseItem(entry));
+	AddList(&rows);
 	// Quietly: a new listing is no choice of the user's.
 	BMessage* selectionMessage =
 	    SelectionMessage() != nullptr ? new BMessage(*SelectionMessage()) : nullptr;
