@@ -8,15 +8,51 @@
 #include <Window.h>
 
 #include <algorithm>
-#include <strings.h>
+#include <cctype>
+#include <cstring>
 
 namespace BPrivate {
 
 namespace {
 
+// Case aside, and with runs of digits compared as numbers: "img9" comes before "img10".
+int NaturalCompare(const char* a, const char* b)
+{
+	while (*a != '\0' && *b != '\0') {
+		if (isdigit((unsigned char)*a) && isdigit((unsigned char)*b)) {
+			while (*a == '0')
+				a++;
+			while (*b == '0')
+				b++;
+			const char* aEnd = a;
+			const char* bEnd = b;
+			while (isdigit((unsigned char)*aEnd))
+				aEnd++;
+			while (isdigit((unsigned char)*bEnd))
+				bEnd++;
+			// More digits without leading zeros is the larger number; as many compare as text.
+			if (aEnd - a != bEnd - b)
+				return aEnd - a < bEnd - b ? -1 : 1;
+			int digits = strncmp(a, b, size_t(aEnd - a));
+			if (digits != 0)
+				return digits;
+			a = aEnd;
+			b = bEnd;
+			continue;
+		}
+		int ca = tolower((unsigned char)*a);
+		int cb = tolower((unsigned char)*b);
+		if (ca != cb)
+			return ca < cb ? -1 : 1;
+		a++;
+		b++;
+	}
+	return *a != '\0' ? 1 : (*b != '\0' ? -1 : 0);
+}
+
 int CompareNames(const PanelEntry& a, const PanelEntry& b)
 {
-	int result = strcasecmp(a.name.c_str(), b.name.c_str());
+	int result = NaturalCompare(a.name.c_str(), b.name.c_str());
 	return result != 0 ? result : a.name.compare(b.name);
 }
 

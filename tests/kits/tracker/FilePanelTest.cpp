@@ -307,6 +307,17 @@ TEST_F(FilePanelTest, ListsFoldersFirstAndSortsByTheClickedColumn)
 	EXPECT_EQ(BPrivate::PoseItem::SizeText(file), "-");
 }
 
+TEST_F(FilePanelTest, NamesSortWithTheirNumbersAsNumbers)
+{
+	for (const char* name : {"img10.png", "img9.png", "Img2.png", "img010b.png", "img1.png"})
+		folder.Write(std::string("sub/") + name, "x");
+	Make(B_OPEN_PANEL);
+	panel->SetPanelDirectory((folder / "sub").c_str());
+	ShowPanel();
+	EXPECT_EQ(Rows(), (std::vector<std::string>{"img1.png", "Img2.png", "img9.png", "img10.png",
+	                                            "img010b.png", "inner.png"}));
+}
+
 TEST_F(FilePanelTest, MovesIntoAFolderAndBackByDoubleClickParentButtonAndPathMenu)
 {
 	Make(B_OPEN_PANEL);
