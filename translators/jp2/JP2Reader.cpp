@@ -31,6 +31,56 @@ bool codecFor(const uint8* head, ssize_t length, OPJ_CODEC_FORMAT* codec)
 	return false;
 }
 
+uint32 bigEndian32(const uint8* p)
+{
+	return (uint32)p[0] << 24 | (uint32)p[1] << 16 | (uint32)p[2] << 8 | p[3];
+}
+
+// Where the codestream starts: at the start of a bare codestream, in the "jp2c" box of a JP2
+// file. -1 when it cannot be found among the first boxes.
+off_t codestreamStart(BPositionIO* source, off_t base, OPJ_CODEC_FORMAT codec)
+{
+	if (codec == OPJ_CODEC_J2K)
+		return base;
+	off_t at = base;
+	for (int box = 0; box < 64; box++) {
+		uint8 header[16];
+		if (source->ReadAt(at, header, 8) != 8)
+			return -1;
+		uint64 length = bigEndian32(header);
+		off_t headerSize = 8;
+		if (length == 1) { // a 64-bit length follows the type
+			if (source->ReadAt(at + 8, header + 8, 8) != 8)
+				return -1;
+			length = (uint64)bigEndian32(header + 8) << 32 | bigEndian32(header + 12);
+			headerSize = 16;
+		}
+		if (memcmp(header + 4, "jp2c", 4) == 0)
+			return at + headerSize;
+		if (length < (uint64)headerSize || length > (uint64)INT64_MAX - at)
+			return -1; // a last box running to the end, or a broken length
+		at += (off_t)length;
+	}
+	return -1;
+}
+
+// Checks the picture size that the codestream's size marker gives against the pixel limit,
+// before OpenJPEG allocates anything for it.
+status_t checkCodestreamSize(BPositionIO* source, off_t base, OPJ_CODEC_FORMAT codec)
+{
+	off_t start = codestreamStart(source, base, codec);
+	// Start of codestream, size marker, its length, capabilities, then Xsiz, Ysiz, XOsiz, YOsiz.
+	uint8 marker[24];
+	if (start < 0 || source->ReadAt(start, marker, sizeof(marker)) != (ssize_t)sizeof(marker) ||
+	    memcmp(marker, kCodestreamStart, 4) != 0)
+		return B_ILLEGAL_DATA;
+	uint32 width = bigEndian32(marker + 8), height = bigEndian32(marker + 12);
+	uint32 left = bigEndian32(marker + 16), top = bigEndian32(marker + 20);
+	if (left >= width || top >= height)
+		return B_ILLEGAL_DATA;
+	return BPrivate::check_pixel_limit(width - left, height - top);
+}
+
 // One component's sample at the picture's (x, y), as 8 bits.
 class Sampler {
 public:
@@ -139,6 +189,10 @@ status_t jp2_read(BPositionIO* source, BPositionIO* destination)
 	OPJ_CODEC_FORMAT format;
 	if (!codecFor(head, source->ReadAt(data.base, head, sizeof(head)), &format))
 		return B_ILLEGAL_DATA;
+
+	if (checkCodestreamSize(source, data.base, format) != B_OK)
+		return B_ILLEGAL_DATA;
+	source->Seek(data.base, SEEK_SET);
 
 	std::unique_ptr<opj_codec_t, JP2CodecDestroy> codec(opj_create_decompress(format));
 	std::unique_ptr<opj_stream_t, JP2StreamDestroy> stream(open_jp2_stream(&data, true));
