@@ -11,9 +11,10 @@ enum {
 	kPanelParentButton = 'fpPa',
 	kPanelPoseInvoked = 'fpIv',
 	kPanelSelectionChanged = 'fpSl',
-	kPanelSortColumn = 'fpSo',   // "column": int32, a pose_column
-	kPanelGoToFolder = 'fpGo',   // "refs": the folder
-	kPanelReplaceAnswer = 'fpRp' // "which": the alert's button, "name": the file
+	kPanelSortColumn = 'fpSo',    // "column": int32, a pose_column
+	kPanelGoToFolder = 'fpGo',    // "refs": the folder
+	kPanelReplaceAnswer = 'fpRp', // "which": the alert's button, "name": the file
+	kPanelCheckFolder = 'fpCk'    // the list's pulse: has the folder changed?
 };
 
 } // namespace BPrivate

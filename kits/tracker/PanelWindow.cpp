@@ -62,6 +62,7 @@ PanelWindow::PanelWindow(BFilePanel* panel, file_panel_mode mode, const BMesseng
 {
 	SetMessage(message);
 	SetSizeLimits(360, 10000, 250, 10000);
+	SetPulseRate(500000);
 	BuildViews(multipleSelection && mode == B_OPEN_PANEL);
 	if (directory == nullptr || SetDirectory(*directory) != B_OK)
 		SetDirectory(StartFolder());
@@ -179,11 +180,17 @@ status_t PanelWindow::SetDirectory(const entry_ref& folder)
 	status_t status = ReadFolder(resolved, fFilter, &entries);
 	if (status != B_OK)
 		return status;
+	// Reading the same folder again keeps what the user selected and where the list was.
+	bool same = resolved == fDirectory;
 	std::vector<std::string> keep;
-	if (resolved == fDirectory)
+	float top = fPoseView->Bounds().top;
+	if (same)
 		keep = fPoseView->SelectedNames();
 	fDirectory = resolved;
+	fDirectoryChanged = st.st_mtim;
 	fPoseView->SetEntries(std::move(entries), keep);
+	if (same)
+		fPoseView->ScrollTo(BPoint(0, top));
 	BuildDirectoryMenu();
 	UpdateCount();
 	UpdateButtons();
@@ -195,6 +202,17 @@ void PanelWindow::Refresh()
 	entry_ref current = fDirectory;
 	if (SetDirectory(current) != B_OK)
 		SetDirectory(StartFolder());
+}
+
+void PanelWindow::CheckFolder()
+{
+	if (IsHidden())
+		return;
+	BEntry entry(&fDirectory);
+	struct stat st;
+	if (entry.GetStat(&st) != B_OK || st.st_mtim.tv_sec != fDirectoryChanged.tv_sec ||
+	    st.st_mtim.tv_nsec != fDirectoryChanged.tv_nsec)
+		Refresh();
 }
 
 void PanelWindow::BuildDirectoryMenu()
@@ -282,6 +300,9 @@ void PanelWindow::MessageReceived(BMessage* message)
 			SetDirectory(ref);
 		break;
 	}
+	case kPanelCheckFolder:
+		CheckFolder();
+		break;
 	case kPanelReplaceAnswer: {
 		const char* name = nullptr;
 		if (message->GetInt32("which", 0) == 1 && message->FindString("name", &name) == B_OK)

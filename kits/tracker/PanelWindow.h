@@ -10,6 +10,7 @@
 #include <Message.h>
 #include <Window.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ private:
 	void BuildDirectoryMenu();
 	void UpdateCount();
 	void UpdateButtons();
+	// Reads the folder again when it changed since it was read.
+	void CheckFolder();
 
 	// The default button, Enter and double clicks end here.
 	void Choose();
@@ -87,6 +90,7 @@ private:
 	uint32 fFlavors;
 	bool fHideWhenDone;
 	entry_ref fDirectory;
+	struct timespec fDirectoryChanged = {}; // the folder's modification time when read
 
 	BView* fBackground = nullptr;
 	PoseView* fPoseView = nullptr;

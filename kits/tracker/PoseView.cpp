@@ -79,7 +79,7 @@ int CompareBy(pose_column column, const PanelEntry& a, const PanelEntry& b)
 PoseView::PoseView(BRect frame, bool multipleSelection)
     : BListView(frame, "PoseView",
                 multipleSelection ? B_MULTIPLE_SELECTION_LIST : B_SINGLE_SELECTION_LIST,
-                B_FOLLOW_ALL, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE)
+                B_FOLLOW_ALL, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE | B_PULSE_NEEDED)
 {
 	SetSelectionMessage(new BMessage(kPanelSelectionChanged));
 	SetInvocationMessage(new BMessage(kPanelPoseInvoked));
@@ -94,6 +94,13 @@ void PoseView::AttachedToWindow()
 {
 	BListView::AttachedToWindow();
 	SetTarget(Window());
+}
+
+void PoseView::Pulse()
+{
+	// The window looks at the folder again; there is no notice of changes to wait for.
+	if (Window() != nullptr)
+		Window()->PostMessage(kPanelCheckFolder, Window());
 }
 
 void PoseView::ScrollTo(BPoint where)

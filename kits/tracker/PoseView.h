@@ -20,6 +20,7 @@ public:
 	~PoseView() override;
 
 	void AttachedToWindow() override;
+	void Pulse() override;
 	void ScrollTo(BPoint where) override;
 	using BListView::ScrollTo;
 

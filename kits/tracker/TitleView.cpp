@@ -51,7 +51,7 @@ void TitleView::MouseDown(BPoint where)
 		return;
 	BMessage message(kPanelSortColumn);
 	message.AddInt32("column", column);
-	Window()->PostMessage(&message);
+	Window()->PostMessage(&message, Window());
 }
 
 } // namespace BPrivate

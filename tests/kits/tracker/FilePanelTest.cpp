@@ -318,6 +318,27 @@ TEST_F(FilePanelTest, NamesSortWithTheirNumbersAsNumbers)
 	                                            "img010b.png", "inner.png"}));
 }
 
+TEST_F(FilePanelTest, AFileMadeWhileShownJoinsTheListAndTheSelectionStays)
+{
+	Make(B_OPEN_PANEL);
+	ShowPanel();
+	ClickRow("c.jpg");
+	folder.Write("new.png", "x");
+	bool listed = false;
+	for (int i = 0; i < 300 && !listed; i++) {
+		std::vector<std::string> rows = Rows();
+		listed = std::find(rows.begin(), rows.end(), "new.png") != rows.end();
+		if (!listed)
+			snooze(10000);
+	}
+	EXPECT_TRUE(listed);
+	entry_ref selected;
+	panel->Rewind();
+	ASSERT_EQ(panel->GetNextSelectedRef(&selected), B_OK);
+	EXPECT_STREQ(selected.name, "c.jpg");
+	EXPECT_EQ(panel->GetNextSelectedRef(&selected), B_ENTRY_NOT_FOUND);
+}
+
 TEST_F(FilePanelTest, MovesIntoAFolderAndBackByDoubleClickParentButtonAndPathMenu)
 {
 	Make(B_OPEN_PANEL);
