@@ -189,9 +189,11 @@ status_t PanelWindow::SetDirectory(const entry_ref& folder)
 	fDirectory = resolved;
 	fDirectoryChanged = st.st_mtim;
 	fPoseView->SetEntries(std::move(entries), keep);
+	// The path menu stays as it is (it may be open) when only the folder's contents changed.
 	if (same)
 		fPoseView->ScrollTo(BPoint(0, top));
-	BuildDirectoryMenu();
+	else
+		BuildDirectoryMenu();
 	UpdateCount();
 	UpdateButtons();
 	return B_OK;

@@ -683,7 +683,7 @@ TEST_F(FilePanelTest, SavePanelControlsCanBeFoundAndRearrangedByName)
 	BView* vBar = background->FindView("VScrollBar");
 	BView* count = background->FindView("CountVw");
 	BView* text = background->FindView("text view");
-	EXPECT_EQ(dynamic_cast<BTextControl*>(text) != nullptr, true);
+	EXPECT_NE(dynamic_cast<BTextControl*>(text), nullptr);
 	poses->ResizeBy(0, -10);
 	for (BView* view : {cancel, save, hBar, count})
 		view->MoveBy(0, -10);
