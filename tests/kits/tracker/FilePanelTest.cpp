@@ -715,3 +715,24 @@ TEST_F(FilePanelTest, SavePanelControlsCanBeFoundAndRearrangedByName)
 	EXPECT_EQ(Child("text view"), nullptr);
 	EXPECT_NE(Child("PoseView"), nullptr);
 }
+
+// When the application quits it asks every window, the panel's too, from its own thread; the
+// panel object may be deleted only afterwards.
+TEST_F(FilePanelTest, APanelOutlivesItsWindowWhenTheApplicationQuitsFirst)
+{
+	Make(B_OPEN_PANEL);
+	ShowPanel();
+	BWindow* window = panel->Window();
+	ASSERT_TRUE(window->Lock());
+	EXPECT_TRUE(window->QuitRequested());
+	window->Quit();
+	EXPECT_TRUE(NothingSent());
+	EXPECT_EQ(panel->Window(), nullptr);
+	EXPECT_FALSE(panel->IsShowing());
+	entry_ref ref;
+	panel->Rewind();
+	EXPECT_EQ(panel->GetNextSelectedRef(&ref), B_NO_INIT);
+	panel->Show();
+	panel->SetPanelDirectory((folder / "sub").c_str());
+	panel.reset();
+}
