@@ -7,6 +7,7 @@
 #include <PixelLimit.h>
 
 #include <webp/decode.h>
+#include <webp/demux.h>
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,42 @@ std::unique_ptr<uint8[]> readAll(BPositionIO* source, size_t* outSize)
 		return NULL;
 	*outSize = size;
 	return data;
+}
+
+struct AnimationDecoderDelete {
+	void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
+};
+
+// The first frame of an animation, composed on its canvas (which the caller checked).
+status_t decodeFirstFrame(const uint8* data, size_t size, BitsWriter* writer)
+{
+	WebPAnimDecoderOptions options;
+	if (!WebPAnimDecoderOptionsInit(&options))
+		return B_ERROR;
+	options.color_mode = MODE_BGRA;
+	options.use_threads = 0;
+	WebPData input = {data, size};
+	std::unique_ptr<WebPAnimDecoder, AnimationDecoderDelete> decoder(
+	    WebPAnimDecoderNew(&input, &options));
+	WebPAnimInfo info;
+	if (decoder == NULL || !WebPAnimDecoderGetInfo(decoder.get(), &info) ||
+	    (int32)info.canvas_width != writer->Width() ||
+	    (int32)info.canvas_height != writer->Height())
+		return B_ILLEGAL_DATA;
+	uint8_t* canvas = NULL;
+	int timestamp = 0;
+	if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) || canvas == NULL)
+		return B_ILLEGAL_DATA;
+	size_t rowBytes = (size_t)info.canvas_width * 4;
+	for (int32 y = 0; y < writer->Height(); y++) {
+		uint8* row = writer->Row(y);
+		if (row == NULL)
+			return B_NO_MEMORY;
+		memcpy(row, canvas + y * rowBytes, rowBytes);
+		if (writer->CommitRow(y) != B_OK)
+			return B_IO_ERROR;
+	}
+	return B_OK;
 }
 
 } // namespace
@@ -59,8 +96,9 @@ status_t webp_read(BPositionIO* source, BPositionIO* destination)
 	if (data == NULL)
 		return B_ILLEGAL_DATA;
 	WebPBitstreamFeatures features;
-	if (WebPGetFeatures(data.get(), size, &features) != VP8_STATUS_OK || features.has_animation)
+	if (WebPGetFeatures(data.get(), size, &features) != VP8_STATUS_OK)
 		return B_ILLEGAL_DATA;
+	// For an animation, the size of its canvas.
 	if (BPrivate::check_pixel_limit(features.width, features.height) != B_OK)
 		return B_ILLEGAL_DATA;
 
@@ -69,6 +107,8 @@ status_t webp_read(BPositionIO* source, BPositionIO* destination)
 	    writer.Begin(features.width, features.height, features.has_alpha ? B_RGBA32 : B_RGB32);
 	if (status != B_OK)
 		return status;
+	if (features.has_animation)
+		return decodeFirstFrame(data.get(), size, &writer);
 	uint8* image = writer.Image();
 	if (image == NULL)
 		return B_NO_MEMORY;

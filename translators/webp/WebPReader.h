@@ -1,6 +1,6 @@
-// Reading WebP files into the native bitmap format: lossy and lossless, with or without alpha
-// (animations are refused). The result is B_RGBA32 when the picture has alpha, otherwise
-// B_RGB32.
+// Reading WebP files into the native bitmap format: lossy and lossless, with or without alpha;
+// the first frame of an animation, on the animation's canvas. The result is B_RGBA32 when the
+// picture has alpha, otherwise B_RGB32.
 #pragma once
 
 #include <TranslationDefs.h>

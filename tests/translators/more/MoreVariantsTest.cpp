@@ -1,6 +1,6 @@
-// TIFF and GIF layouts our writers do not make, written here with libtiff and giflib and read
-// through the roster: deep samples, palettes, tiles, associated alpha, bilevel and planar TIFFs;
-// interlaced, offset and animated GIFs.
+// TIFF, GIF and WebP layouts our writers do not make, written here with libtiff, giflib and
+// libwebpmux and read through the roster: deep samples, palettes, tiles, associated alpha,
+// bilevel, planar and turned TIFFs; interlaced, offset and animated GIFs; animated WebP.
 
 #include "TranslatorTestSupport.h"
 
@@ -8,6 +8,8 @@
 
 #include <gif_lib.h>
 #include <tiffio.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <cstdio>
 #include <cstring>
@@ -309,6 +311,16 @@ Bytes WriteGIF(int width, int height, const std::vector<GIFFrame>& frames)
 	return ok ? buffer.bytes : Bytes();
 }
 
+size_t Find(const Bytes& b, const char* what)
+{
+	size_t length = strlen(what);
+	for (size_t i = 0; i + length <= b.size(); i++) {
+		if (memcmp(b.data() + i, what, length) == 0)
+			return i;
+	}
+	return b.size();
+}
+
 uint8 Pattern(int x, int y)
 {
 	return (uint8)((x + 3 * y) % 16);
@@ -369,4 +381,58 @@ TEST(MoreVariantsTest, GIFInterlacedOffsetAndAnimated)
 		}
 		EXPECT_EQ(mismatches, 0);
 	}
+}
+
+TEST(MoreVariantsTest, WebPAnimationGivesItsFirstFrame)
+{
+	const int width = 16, height = 12;
+	auto first = MakePicture(width, height, B_RGB32);
+	auto second = MakePicture(width, height, B_RGB32);
+	memset(second->Bits(), 0x40, second->BitsLength());
+
+	WebPAnimEncoderOptions options;
+	ASSERT_TRUE(WebPAnimEncoderOptionsInit(&options));
+	WebPAnimEncoder* encoder = WebPAnimEncoderNew(width, height, &options);
+	ASSERT_NE(encoder, nullptr);
+	WebPConfig config;
+	ASSERT_TRUE(WebPConfigInit(&config));
+	config.lossless = 1;
+	int timestamp = 0;
+	for (const BBitmap* frame : {first.get(), second.get()}) {
+		WebPPicture picture;
+		ASSERT_TRUE(WebPPictureInit(&picture));
+		picture.use_argb = 1;
+		picture.width = width;
+		picture.height = height;
+		ASSERT_TRUE(
+		    WebPPictureImportBGRX(&picture, (const uint8_t*)frame->Bits(), frame->BytesPerRow()));
+		EXPECT_TRUE(WebPAnimEncoderAdd(encoder, &picture, timestamp, &config));
+		WebPPictureFree(&picture);
+		timestamp += 100;
+	}
+	WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr);
+	WebPData data;
+	WebPDataInit(&data);
+	ASSERT_TRUE(WebPAnimEncoderAssemble(encoder, &data));
+	WebPAnimEncoderDelete(encoder);
+	Bytes file(data.bytes, data.bytes + data.size);
+	WebPDataClear(&data);
+	ASSERT_NE(Find(file, "ANMF"), file.size()) << "an animation";
+
+	auto picture = Decode(file);
+	ASSERT_NE(picture, nullptr);
+	ASSERT_EQ(picture->Bounds(), first->Bounds());
+	int mismatches = 0;
+	for (int y = 0; y < height; y++) {
+		for (int x = 0; x < width; x++) {
+			uint8 want[4], got[4];
+			PixelAt(*first, x, y, want);
+			PixelAt(*picture, x, y, got);
+			mismatches += memcmp(want, got, 3) != 0;
+		}
+	}
+	EXPECT_EQ(mismatches, 0);
+
+	Bytes cut(file.begin(), file.begin() + file.size() * 3 / 4);
+	EXPECT_EQ(Decode(cut), nullptr);
 }
