@@ -3,9 +3,15 @@
 #include "BatchTool.h"
 
 #include <cstdio>
+#include <malloc.h>
 
 int main(int argc, char** argv)
 {
+	// Every file of a batch needs bitmaps of the same few sizes again: keep the freed memory for
+	// them instead of giving it back and faulting it in anew for the next file.
+	mallopt(M_MMAP_THRESHOLD, 32 << 20);
+	mallopt(M_TRIM_THRESHOLD, 512 << 20);
+
 	BatchOptions options;
 	std::string error;
 	if (!ParseBatchOptions(argc, argv, &options, &error)) {

@@ -5,7 +5,8 @@
 # the same output settings (JPEG q90 4:2:0, the translators' defaults). Prints time ratios
 # (quernix-batch / tool; below 1 is faster) and the peak memory of each quernix-batch job.
 #
-# Env: BENCH_WORK (default BUILD_DIR/bench-batch) holds the corpus, outputs and JSON.
+# Env: BENCH_WORK (default BUILD_DIR/bench-batch) holds the corpus, outputs and JSON;
+# BENCH_JOBS (default "A B C D") picks the jobs.
 set -eu
 HERE=$(cd "$(dirname "$0")" && pwd)
 CHECKOUT=$(cd "$HERE/../.." && pwd)
@@ -46,7 +47,7 @@ tools() {
   esac
 }
 
-for job in A B C D; do
+for job in ${BENCH_JOBS:-A B C D}; do
   set -- --command-name qx "taskset -c 0,1 $(qx_args $job)"
   for tool in $(tools $job); do
     set -- "$@" --command-name "$tool" "$PEERS/peers.sh run $tool $job 2"
@@ -58,12 +59,12 @@ for job in A B C D; do
   eval "/usr/bin/time -v -o $WORK/mem_$job.txt taskset -c 0,1 $(qx_args $job)" >/dev/null
 done
 
-python3 - "$WORK" <<'PY'
+python3 - "$WORK" "${BENCH_JOBS:-A B C D}" <<'PY'
 import json, re, sys
 work = sys.argv[1]
 names = {"A": "JPEG->PNG", "B": "JPEG->JPEG mirror", "C": "JPEG->JPEG 3x3", "D": "PNG->JPEG"}
 print("job                  quernix-batch   fastest other tool        floor (bare codec)   peak MB")
-for job in "ABCD":
+for job in sys.argv[2].split():
     results = {r["command"]: r["median"] for r in json.load(open(f"{work}/hf_{job}.json"))["results"]}
     qx = results.pop("qx")
     floor = results.pop("floor", None)
