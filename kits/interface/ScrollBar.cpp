@@ -24,7 +24,17 @@ BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float min, 
 	SetLowColor(ControlLook::kPanel);
 }
 
-BScrollBar::~BScrollBar() = default;
+BScrollBar::~BScrollBar()
+{
+	StopRepeating();
+}
+
+void BScrollBar::StopRepeating()
+{
+	fRepeating = false;
+	if (fRepeat.joinable())
+		fRepeat.join();
+}
 
 void BScrollBar::AttachedToWindow()
 {
@@ -132,29 +142,69 @@ void BScrollBar::Draw(BRect)
 	}
 }
 
-void BScrollBar::MouseDown(BPoint where)
+int32 BScrollBar::PartAt(BPoint where) const
 {
-	if (fMax <= fMin)
-		return;
 	BRect b = Bounds();
 	float a = ArrowLength();
 	float p = Along(where);
 	float start = fOrientation == B_HORIZONTAL ? b.left : b.top;
 	float end = fOrientation == B_HORIZONTAL ? b.right : b.bottom;
-	BRect thumb = ThumbFrame();
-	if (p < start + a) {
-		fPressedPart = 1;
+	if (p < start + a)
+		return 1;
+	if (p > end - a)
+		return 2;
+	return ThumbFrame().Contains(where) ? 3 : 4;
+}
+
+void BScrollBar::Step(int32 part, BPoint where)
+{
+	if (part == 1)
 		SetValue(fValue - fSmallStep);
-	} else if (p > end - a) {
-		fPressedPart = 2;
+	else if (part == 2)
 		SetValue(fValue + fSmallStep);
-	} else if (thumb.Contains(where)) {
-		fPressedPart = 3;
+	else if (part == 4) {
+		// A page towards the pointer, stopping once the thumb reaches it.
+		BRect thumb = ThumbFrame();
+		if (Along(where) < Along(thumb.LeftTop()))
+			SetValue(fValue - fLargeStep);
+		else if (Along(where) > Along(thumb.RightBottom()))
+			SetValue(fValue + fLargeStep);
+	}
+}
+
+void BScrollBar::MouseDown(BPoint where)
+{
+	if (fMax <= fMin)
+		return;
+	StopRepeating();
+	fPressedPart = PartAt(where);
+	if (fPressedPart == 3) {
 		fDragging = true;
-		fDragOffset = p - Along(thumb.LeftTop());
+		fDragOffset = Along(where) - Along(ThumbFrame().LeftTop());
 	} else {
-		fPressedPart = 4;
-		SetValue(p < Along(thumb.LeftTop()) ? fValue - fLargeStep : fValue + fLargeStep);
+		Step(fPressedPart, where);
+		fRepeating = true;
+		fRepeat = std::thread([this] {
+			// Short sleeps, so that a release ends the thread at once.
+			auto wait = [this](bigtime_t duration) {
+				for (bigtime_t slept = 0; slept < duration && fRepeating; slept += 10000)
+					snooze(10000);
+			};
+			wait(300000);
+			while (fRepeating) {
+				if (LockLooperWithTimeout(100000) == B_OK) {
+					BPoint where;
+					uint32 buttons = 0;
+					GetMouse(&where, &buttons, false);
+					if (!fRepeating || buttons == 0)
+						fRepeating = false;
+					else if (PartAt(where) == fPressedPart)
+						Step(fPressedPart, where);
+					UnlockLooper();
+				}
+				wait(60000);
+			}
+		});
 	}
 	SetMouseEventMask(B_POINTER_EVENTS, B_LOCK_WINDOW_FOCUS | B_NO_POINTER_HISTORY);
 	Invalidate();

@@ -4,6 +4,9 @@
 
 #include <View.h>
 
+#include <atomic>
+#include <thread>
+
 #define B_V_SCROLL_BAR_WIDTH 14.0f
 #define B_H_SCROLL_BAR_HEIGHT 14.0f
 
@@ -46,6 +49,10 @@ private:
 	float ThumbLength() const;
 	float ValueForOffset(float offset) const;
 	float Along(BPoint p) const { return fOrientation == B_HORIZONTAL ? p.x : p.y; }
+	// The part (1 first arrow, 2 second arrow, 4 track) under a point, 3 for the thumb.
+	int32 PartAt(BPoint where) const;
+	void Step(int32 part, BPoint where);
+	void StopRepeating();
 
 	BView* fTarget;
 	orientation fOrientation;
@@ -58,4 +65,7 @@ private:
 	bool fDragging = false;
 	float fDragOffset = 0;  // pointer position inside the thumb when the drag began
 	int32 fPressedPart = 0; // 0 none, 1 first arrow, 2 second arrow, 3 thumb, 4 track
+	// Holding an arrow or the track repeats its step, from a thread of its own.
+	std::thread fRepeat;
+	std::atomic<bool> fRepeating{false};
 };

@@ -294,3 +294,31 @@ TEST_F(ValueTest, ScrollBarArrowsTrackAndThumbMoveTheTarget)
 	bar->SetRange(0, 100);
 	EXPECT_EQ(bar->Value(), 100) << "a smaller range pulls the value in";
 }
+
+TEST_F(ValueTest, HoldingAnArrowRepeatsItsStepUntilRelease)
+{
+	BView* target = new BView(BRect(10, 10, 110, 110), "target", B_FOLLOW_NONE, B_WILL_DRAW);
+	top->AddChild(target);
+	auto* bar = new BScrollBar(BRect(111, 10, 111 + B_V_SCROLL_BAR_WIDTH, 110), "v", target, 0,
+	                           1000, B_VERTICAL);
+	top->AddChild(bar);
+	{
+		BAutolockWindow lock(window);
+		bar->SetSteps(10, 80);
+	}
+	Show();
+	HeadlessScreen::MovePointer(window, At(bar, BPoint(7, bar->Bounds().bottom - 3)));
+	HeadlessScreen::Press();
+	snooze(800000);
+	HeadlessScreen::Release();
+	Idle();
+	float held;
+	{
+		BAutolockWindow lock(window);
+		held = bar->Value();
+	}
+	EXPECT_GE(held, 30) << "the first step and repeats after the delay";
+	snooze(300000);
+	BAutolockWindow lock(window);
+	EXPECT_EQ(bar->Value(), held) << "nothing more after the release";
+}
