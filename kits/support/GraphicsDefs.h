@@ -37,7 +37,9 @@ extern const uint32 B_TRANSPARENT_MAGIC_RGBA32; // 0x00777477 in memory order B,
 #define B_TRANSPARENT_8_BIT B_TRANSPARENT_MAGIC_CMAP8
 
 // Memory layouts. The 32-bit spaces hold bytes in the order blue, green, red, alpha (or unused).
-enum color_space {
+// The type is fixed at 32 bits so that any value read from a file or an archive is a valid
+// color_space to ask about, even one that names no layout.
+enum color_space : uint32 {
 	B_NO_COLOR_SPACE = 0x0000,
 	B_GRAY1 = 0x0001,
 	B_GRAY8 = 0x0002,
