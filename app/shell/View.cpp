@@ -122,10 +122,17 @@ View::~View()
 		delete child;
 	}
 	delete fThumbnail;
-	for (BFilePanel* panel : {fOpenImagesPanel, fOpenImageListPanel, fOpenFilterListPanel,
-	                          fSaveImageListPanel, fSaveFilterListPanel, fOutputFolderPanel})
-		DeletePanel(panel);
+	DeletePanels();
 	UnloadFilters();
+}
+
+void View::DeletePanels()
+{
+	for (BFilePanel** panel : {&fOpenImagesPanel, &fOpenImageListPanel, &fOpenFilterListPanel,
+	                           &fSaveImageListPanel, &fSaveFilterListPanel, &fOutputFolderPanel}) {
+		DeletePanel(*panel);
+		*panel = nullptr;
+	}
 }
 
 void View::InstallListTypes()
@@ -199,17 +206,53 @@ void View::BuildMenus()
 
 void View::BuildPanels()
 {
-	fOpenImagesPanel = MakeOpenPanel(kPanelFiles | kPanelLinks | kPanelFolders, true, kImagesChosen,
-	                                 "Quernix: Open files", nullptr);
-	fOpenImageListPanel = MakeOpenPanel(kPanelFiles | kPanelLinks, true, kImageListChosen,
-	                                    "Quernix: Open ImageList", nullptr);
-	fOpenFilterListPanel = MakeOpenPanel(kPanelFiles | kPanelLinks, true, kFilterListChosen,
-	                                     "Quernix: Open FilterList", nullptr);
-	fSaveImageListPanel = MakeSavePanel(kSaveImageList, "Quernix: Save ImageList");
-	fSaveFilterListPanel = MakeSavePanel(kSaveFilterList, "Quernix: Save FilterList");
-	fOutputFolderPanel =
-	    MakeOpenPanel(kPanelLinks | kPanelFolders, false, kOutputDirectoryChosen,
-	                  "Quernix: Select output directory", fSettings.OutputDirectoryPath);
+	// Made when first shown, in the window's thread: a panel's window belongs to the thread that
+	// makes it until it runs.
+}
+
+void View::ShowPanel(uint32 command)
+{
+	struct {
+		uint32 command;
+		BFilePanel** panel;
+	} panels[] = {
+	    {kShowOpenImagesPanel, &fOpenImagesPanel},
+	    {kShowOpenImageListPanel, &fOpenImageListPanel},
+	    {kShowOpenFilterListPanel, &fOpenFilterListPanel},
+	    {kShowSaveImageListPanel, &fSaveImageListPanel},
+	    {kShowSaveFilterListPanel, &fSaveFilterListPanel},
+	    {kChooseOutputDirectory, &fOutputFolderPanel},
+	};
+	for (auto& entry : panels) {
+		if (entry.command != command)
+			continue;
+		if (*entry.panel == nullptr)
+			*entry.panel = MakePanel(command);
+		::ShowPanel(*entry.panel);
+	}
+}
+
+BFilePanel* View::MakePanel(uint32 command)
+{
+	switch (command) {
+	case kShowOpenImagesPanel:
+		return MakeOpenPanel(kPanelFiles | kPanelLinks | kPanelFolders, true, kImagesChosen,
+		                     "Quernix: Open files", nullptr);
+	case kShowOpenImageListPanel:
+		return MakeOpenPanel(kPanelFiles | kPanelLinks, true, kImageListChosen,
+		                     "Quernix: Open ImageList", nullptr);
+	case kShowOpenFilterListPanel:
+		return MakeOpenPanel(kPanelFiles | kPanelLinks, true, kFilterListChosen,
+		                     "Quernix: Open FilterList", nullptr);
+	case kShowSaveImageListPanel:
+		return MakeSavePanel(kSaveImageList, "Quernix: Save ImageList");
+	case kShowSaveFilterListPanel:
+		return MakeSavePanel(kSaveFilterList, "Quernix: Save FilterList");
+	case kChooseOutputDirectory:
+		return MakeOpenPanel(kPanelLinks | kPanelFolders, false, kOutputDirectoryChosen,
+		                     "Quernix: Select output directory", fSettings.OutputDirectoryPath);
+	}
+	return nullptr;
 }
 
 void View::BuildImageBox()

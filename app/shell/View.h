@@ -62,6 +62,8 @@ public:
 	void DoConversion();
 	void CancelConversion();
 	void TranslatorSettings();
+	// Closes the file panels, whose windows must go before the application quits its windows.
+	void DeletePanels();
 
 	// Adding inputs, in the reader threads; each reads the request copy its thread was given.
 	void GetFileDrops(BMessage* request, bool forceAdd);
@@ -133,6 +135,8 @@ private:
 	void SelectionChanged();
 	void ShowStatistics(bool show);
 	void ShowDocumentation();
+	void ShowPanel(uint32 command);
+	BFilePanel* MakePanel(uint32 command);
 
 	ViewSettings fSettings;
 
@@ -144,6 +148,12 @@ private:
 	std::string fOutputMime; // of the format the last batch resolved
 	std::unique_ptr<BatchConverter> fConverter;
 	std::unique_ptr<ConversionObserver> fObserver;
+
+	// What the status bar shows, kept from one conversion to the next: they only spare
+	// rewriting an unchanged text.
+	int32 fLastCompleted = -1;
+	int32 fLastSeconds = -1;
+	int32 fLastImageCount = -1;
 
 	BStatusBar* fStatusBar = nullptr;
 	BButton* fConvertButton = nullptr;

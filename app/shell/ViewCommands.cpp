@@ -37,7 +37,7 @@ void View::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 	case kChooseOutputDirectory:
-		ShowPanel(fOutputFolderPanel);
+		ShowPanel(message->what);
 		break;
 	case kSendFeedback:
 	case kShowAbout:
@@ -118,19 +118,19 @@ void View::MessageReceived(BMessage* message)
 		OutputFolderChosen(message);
 		break;
 	case kShowOpenImagesPanel:
-		ShowPanel(fOpenImagesPanel);
+		ShowPanel(message->what);
 		break;
 	case kShowOpenImageListPanel:
-		ShowPanel(fOpenImageListPanel);
+		ShowPanel(message->what);
 		break;
 	case kShowOpenFilterListPanel:
-		ShowPanel(fOpenFilterListPanel);
+		ShowPanel(message->what);
 		break;
 	case kShowSaveImageListPanel:
-		ShowPanel(fSaveImageListPanel);
+		ShowPanel(message->what);
 		break;
 	case kShowSaveFilterListPanel:
-		ShowPanel(fSaveFilterListPanel);
+		ShowPanel(message->what);
 		break;
 	case kOpenFiles:
 	case kImagesChosen:

@@ -17,15 +17,6 @@
 
 #include <cstdio>
 
-namespace {
-
-// Kept from one conversion to the next: they only spare rewriting an unchanged text.
-int32 sLastCompleted = -1;
-int32 sLastSeconds = -1;
-int32 sLastImageCount = -1;
-
-} // namespace
-
 void View::Pulse()
 {
 	fConfigureButton->SetEnabled(fActiveList->IsFocus());
@@ -46,26 +37,26 @@ void View::Pulse()
 	if (gConversionInProgress) {
 		int32 completed = fConverter->Completed();
 		int32 total = fConverter->BatchSize();
-		if (completed != sLastCompleted || (completed == -1 && sLastCompleted == -1)) {
+		if (completed != fLastCompleted || (completed == -1 && fLastCompleted == -1)) {
 			snprintf(text, sizeof(text), "%d of %d completed", (int)completed, (int)total);
 			fStatusBar->SetText(text);
 			fStatusBar->Update(completed - fStatusBar->CurrentValue());
-			sLastCompleted = completed;
+			fLastCompleted = completed;
 		}
 		uint64 elapsed = (uint64)(system_time() - fConverter->StartTime()) / 1000000;
 		int32 minutes = (int32)(elapsed / 60);
 		int32 seconds = (int32)(elapsed % 60);
-		if (seconds != sLastSeconds) {
+		if (seconds != fLastSeconds) {
 			snprintf(text, sizeof(text), "elapsed time: %02d:%02d", (int)minutes, (int)seconds);
 			fStatusBar->SetTrailingText(text);
-			sLastSeconds = seconds;
+			fLastSeconds = seconds;
 		}
 	} else {
 		int32 count = fImageList->CountItems();
-		if (count != sLastImageCount) {
+		if (count != fLastImageCount) {
 			snprintf(text, sizeof(text), "%d images to convert", (int)count);
 			fStatusBar->SetText(text);
-			sLastImageCount = count;
+			fLastImageCount = count;
 		}
 	}
 }

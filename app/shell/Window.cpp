@@ -87,7 +87,9 @@ bool Window::Forwards(uint32 what)
 
 void Window::MessageReceived(BMessage* message)
 {
-	if (Forwards(message->what) && fView != nullptr) {
+	// A drop that no view took (one on the window's own area) still means the main view.
+	bool drop = message->what == B_SIMPLE_DATA && message->WasDropped();
+	if ((Forwards(message->what) || drop) && fView != nullptr) {
 		fView->MessageReceived(message);
 		return;
 	}
@@ -129,6 +131,7 @@ bool Window::QuitRequested()
 		kill_thread(gDropThreadID);
 		gDirDropInProgress = false;
 	}
+	fView->DeletePanels();
 	if (be_app != nullptr)
 		be_app->PostMessage(B_QUIT_REQUESTED);
 	return true;
