@@ -13,13 +13,14 @@ Filter::~Filter()
 	FreeFilterTexts(this);
 }
 
-// Whole pixels move, so the fourth byte travels with its colours.
+// Whole pixels move, so the fourth byte travels with its colours. The source is read forwards
+// (the stores go backwards), which the memory system streams better than backward reads.
 __attribute__((target_clones("avx2", "default"))) static void MirrorRow(const uint32* in,
-                                                                        uint32* out, int32 maxX)
+	uint32* out, int32 maxX)
 {
-	const uint32* source = in + maxX;
+	uint32* target = out + maxX;
 	for (int32 x = 0; x <= maxX; x++)
-		out[x] = source[-x];
+		target[-x] = in[x];
 }
 
 void Filter::Process(const BBitmap* in, BBitmap** out)
