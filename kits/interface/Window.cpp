@@ -51,6 +51,56 @@ void SetCurrentDrag(std::shared_ptr<DragSession> drag)
 	sDrag = std::move(drag);
 }
 
+// The modal windows on screen, and whom they keep from input: every other window of the program
+// (app and all feels) or their subset.
+struct ModalEntry {
+	BWindow* window;
+	native_window_id nativeId;
+	bool everyWindow;
+	std::vector<BWindow*> subset;
+};
+static std::mutex sModalLock;
+static std::vector<ModalEntry> sModals;
+
+static void RegisterModal(BWindow* window, native_window_id id, window_feel feel,
+                          const std::vector<BWindow*>& subset)
+{
+	std::lock_guard<std::mutex> lock(sModalLock);
+	sModals.push_back({window, id, feel != B_MODAL_SUBSET_WINDOW_FEEL, subset});
+}
+
+static void UnregisterModal(BWindow* window)
+{
+	std::lock_guard<std::mutex> lock(sModalLock);
+	sModals.erase(std::remove_if(sModals.begin(), sModals.end(),
+	                             [window](const ModalEntry& e) { return e.window == window; }),
+	              sModals.end());
+}
+
+static void UpdateModalSubset(BWindow* window, const std::vector<BWindow*>& subset)
+{
+	std::lock_guard<std::mutex> lock(sModalLock);
+	for (ModalEntry& entry : sModals) {
+		if (entry.window == window)
+			entry.subset = subset;
+	}
+}
+
+// The modal window that keeps input from this one, or 0.
+static native_window_id BlockingModal(const BWindow* window)
+{
+	std::lock_guard<std::mutex> lock(sModalLock);
+	for (auto it = sModals.rbegin(); it != sModals.rend(); ++it) {
+		if (it->window == window)
+			return 0;
+		bool blocks = it->everyWindow ||
+		              std::find(it->subset.begin(), it->subset.end(), window) != it->subset.end();
+		if (blocks)
+			return it->nativeId;
+	}
+	return 0;
+}
+
 BWindow* WindowForNative(native_window_id id)
 {
 	std::lock_guard<std::mutex> lock(sNativeLock);
@@ -354,6 +404,7 @@ BWindow::~BWindow()
 		fState->nativeId = 0;
 	}
 
+	UnregisterModal(this);
 	BView* top = fState->topView;
 	top->CallDetached();
 	top->CallAllDetached();
@@ -369,6 +420,7 @@ void BWindow::Quit()
 {
 	if (!IsLocked())
 		Lock();
+	UnregisterModal(this);
 	if (fState->showLevel <= 0 && fState->nativeId > 0)
 		DisplayBackend::Default()->ShowWindow(fState->nativeId, false);
 	fState->showLevel = 1;
@@ -445,6 +497,8 @@ void BWindow::Show()
 	{
 		Lock();
 		if (--fState->showLevel == 0) {
+			if (IsModal())
+				RegisterModal(this, fState->nativeId, fState->feel, fState->subset);
 			DisplayBackend::Default()->ShowWindow(fState->nativeId, true);
 			fState->InvalidateAll();
 		}
@@ -458,8 +512,10 @@ void BWindow::Show()
 void BWindow::Hide()
 {
 	Lock();
-	if (fState->showLevel++ == 0)
+	if (fState->showLevel++ == 0) {
+		UnregisterModal(this);
 		DisplayBackend::Default()->ShowWindow(fState->nativeId, false);
+	}
 	Unlock();
 }
 
@@ -723,6 +779,7 @@ status_t BWindow::AddToSubset(BWindow* window)
 	auto& subset = fState->subset;
 	if (std::find(subset.begin(), subset.end(), window) == subset.end())
 		subset.push_back(window);
+	UpdateModalSubset(this, subset);
 	return B_OK;
 }
 
@@ -733,6 +790,7 @@ status_t BWindow::RemoveFromSubset(BWindow* window)
 	if (it == subset.end())
 		return B_BAD_VALUE;
 	subset.erase(it);
+	UpdateModalSubset(this, subset);
 	return B_OK;
 }
 
@@ -1194,6 +1252,12 @@ static BPoint ToView(BView* view, BPoint windowPoint)
 
 void BWindow::HandleMouseDown(BMessage* message)
 {
+	// A modal window on screen takes the press instead.
+	if (native_window_id modal = BlockingModal(this)) {
+		fState->pressBlocked = true;
+		DisplayBackend::Default()->ActivateWindow(modal);
+		return;
+	}
 	WindowState& s = *fState;
 	BPoint where;
 	message->FindPoint("where", &where);
@@ -1222,6 +1286,10 @@ void BWindow::HandleMouseUp(BMessage* message)
 	message->FindPoint("where", &where);
 	uint32 buttons = (uint32)message->GetInt32("buttons", 0);
 	s.lastButtons = buttons;
+	if (s.pressBlocked) {
+		s.pressBlocked = buttons != 0;
+		return;
+	}
 
 	BView* view = s.mouseEventView != nullptr ? s.mouseEventView
 	              : s.pressedView != nullptr  ? s.pressedView
@@ -1441,6 +1509,8 @@ void BWindow::HandleKeyDown(BMessage* message, BHandler* handler)
 	if (handler != this && handler != nullptr && target == nullptr)
 		return BLooper::DispatchMessage(message, handler);
 	if (target == nullptr) {
+		if (BlockingModal(this) != 0)
+			return;
 		if (HandleShortcut(message))
 			return;
 		uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);

@@ -109,6 +109,7 @@ struct WindowState : public DisplayListener {
 	BView* mouseEventView = nullptr; // SetMouseEventMask: the rest of a press goes here
 	uint32 mouseEventOptions = 0;
 	uint32 lastButtons = 0;
+	bool pressBlocked = false; // a modal window took the press; its release is dropped too
 	std::vector<BView*> pointerListeners; // SetEventMask(B_POINTER_EVENTS)
 	BMessenger dragWindowUnder;           // where our drag was last seen
 

@@ -143,3 +143,38 @@ TEST(Keyboard, MenuItemShortcutsAndTheDefaultButton)
 	WaitIdle(window);
 	EXPECT_EQ(WindowMessages(log), (std::vector<uint32>{'quit', 'okay'}));
 }
+
+TEST(Keyboard, AModalWindowKeepsInputFromTheOthers)
+{
+	EventLog log;
+	LogWindow* main = new LogWindow(&log, BRect(100, 100, 299, 199), "main");
+	WindowGuard mainGuard(main);
+	LogView* field = new LogView(&log, BRect(0, 0, 199, 99), "field");
+	main->AddChild(field);
+	field->MakeFocus();
+	main->Show();
+	WaitIdle(main);
+
+	EventLog modalLog;
+	BWindow* alert = new BWindow(BRect(400, 100, 499, 149), "alert", B_MODAL_WINDOW, 0);
+	BMessenger alertMessenger(alert);
+	EXPECT_TRUE(alert->IsModal());
+	alert->Show();
+	WaitIdle(alert);
+
+	HeadlessScreen::Click(BPoint(150, 150));
+	WaitIdle(main);
+	WaitIdle(alert);
+	EXPECT_TRUE(log.Of("field", "MouseDown").empty());
+	EXPECT_TRUE(log.Of("field", "MouseUp").empty());
+	EXPECT_EQ(HeadlessScreen::ActiveWindow(), alert) << "the press brings the modal forward";
+
+	if (alertMessenger.LockTarget())
+		alert->Quit();
+	HeadlessScreen::Click(BPoint(150, 150));
+	WaitIdle(main);
+	EXPECT_EQ(log.Of("field", "MouseDown").size(), 1u) << "free again once it is gone";
+	HeadlessScreen::TypeKey("x");
+	WaitIdle(main);
+	EXPECT_EQ(log.Of("field", "KeyDown").size(), 1u);
+}
