@@ -1017,7 +1017,24 @@ void X11Backend::HandleConfigure(XWindow* window, EventList* events)
 	if (!XGetWindowAttributes(fDisplay, window->xid, &attributes))
 		return;
 	BRect frame(x, y, x + attributes.width - 1, y + attributes.height - 1);
-	if (frame.LeftTop() != window->reported.LeftTop()) {
+
+	// Just framed by the window manager, and not where the program put it: move it there and
+	// say nothing of the place in between.
+	// Until it is mapped the window manager may still be framing it.
+	bool correcting = window->placePending && !window->mapped;
+	if (window->mapped) {
+		if (!window->extentsKnown)
+			MeasureExtents(window, x, y);
+		if (window->placePending) {
+			window->placePending = false;
+			if (frame.LeftTop() != window->wanted) {
+				XMoveWindow(fDisplay, window->xid, (int)window->wanted.x - (int)window->extents[0],
+				            (int)window->wanted.y - (int)window->extents[2]);
+				correcting = true;
+			}
+		}
+	}
+	if (!correcting && frame.LeftTop() != window->reported.LeftTop()) {
 		DisplayEvent event;
 		event.kind = DisplayEvent::kMoved;
 		event.when = system_time();
@@ -1031,20 +1048,10 @@ void X11Backend::HandleConfigure(XWindow* window, EventList* events)
 		event.frame = frame;
 		events->emplace_back(window->id, event);
 	}
+	if (correcting)
+		frame.OffsetTo(window->reported.LeftTop());
 	window->reported = frame;
 	window->spec.frame = frame;
-
-	if (!window->mapped)
-		return;
-	if (!window->extentsKnown)
-		MeasureExtents(window, x, y);
-	if (window->placePending) {
-		window->placePending = false;
-		if (frame.LeftTop() != window->wanted) {
-			XMoveWindow(fDisplay, window->xid, (int)window->wanted.x - (int)window->extents[0],
-			            (int)window->wanted.y - (int)window->extents[2]);
-		}
-	}
 }
 
 // Without _NET_FRAME_EXTENTS: the decorations are the distance from the frame the window

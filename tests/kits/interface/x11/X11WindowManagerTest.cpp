@@ -94,6 +94,8 @@ TEST(X11WindowManager, TheContentAreaLandsWhereTheProgramPutsIt)
 		window->Unlock();
 		return frame == BRect(200, 150, 499, 349);
 	}));
+	for (const Event& e : log.Of("window", "FrameMoved"))
+		EXPECT_EQ(e.where, BPoint(200, 150)) << "no report of where the manager put it first";
 
 	window->Lock();
 	window->MoveTo(320, 260);
