@@ -200,7 +200,8 @@ TEST(DragDrop, ADragReleasedOverNoWindowDropsNothing)
 TEST(DragDrop, DroppedFilesArriveAsRefsWithTheDropPoint)
 {
 	TwoWindows t;
-	char folder[] = "/tmp/quernix-drop-XXXXXX";
+	std::string folderName = ScratchTemplate("quernix-drop");
+	char* folder = folderName.data();
 	ASSERT_NE(mkdtemp(folder), nullptr);
 	std::string a = MakeFile(folder, "a.png");
 	std::string b = MakeFile(folder, "b c.jpg");

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -227,6 +228,13 @@ private:
 	BMessenger fMessenger;
 	BWindow* fWindow;
 };
+
+// A scratch name in the test's own home folder, for mkstemp and mkdtemp.
+inline std::string ScratchTemplate(const char* stem)
+{
+	const char* home = getenv("HOME");
+	return std::string(home != nullptr && home[0] != '\0' ? home : ".") + "/" + stem + "-XXXXXX";
+}
 
 inline void WaitIdle(BWindow* window)
 {

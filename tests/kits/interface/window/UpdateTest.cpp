@@ -162,7 +162,8 @@ TEST(Update, ScreenshotIsAPngOfTheWindow)
 	WindowGuard guard(d.window);
 	d.window->Show();
 	WaitIdle(d.window);
-	char path[] = "/tmp/quernix-shot-XXXXXX";
+	std::string pathName = ScratchTemplate("quernix-shot");
+	char* path = pathName.data();
 	int fd = mkstemp(path);
 	ASSERT_GE(fd, 0);
 	close(fd);

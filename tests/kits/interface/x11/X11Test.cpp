@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,6 +186,22 @@ struct X11Window {
 	}
 };
 
+// A path as a URI path: every byte but unreserved ones and "/" percent-encoded.
+std::string UriPath(const std::string& path)
+{
+	std::string encoded;
+	for (unsigned char c : path) {
+		if (isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+			encoded += (char)c;
+		} else {
+			char escape[4];
+			snprintf(escape, sizeof(escape), "%%%02X", c);
+			encoded += escape;
+		}
+	}
+	return encoded;
+}
+
 std::string TempFile(const std::string& folder, const char* name)
 {
 	std::string path = folder + "/" + name;
@@ -312,13 +329,13 @@ TEST(X11, FilesAndColoursDropFromAnXdndPeer)
 {
 	X11Window w("x11 drops");
 	WindowGuard guard(w.window);
-	char folder[] = "/tmp/quernix-xdnd-XXXXXX";
+	std::string folderName = ScratchTemplate("quernix-xdnd");
+	char* folder = folderName.data();
 	ASSERT_NE(mkdtemp(folder), nullptr);
 	std::string a = TempFile(folder, "a b.png");
 	std::string b = TempFile(folder, "c.jpg");
-	std::string uris = "# a comment\\r\\nfile://" + std::string(folder) + "/a%20b.png\\r\\n" +
-	                   "http://example.com/x.png\\r\\nfile://localhost" + std::string(folder) +
-	                   "/c.jpg\\r\\n";
+	std::string uris = "# a comment\\r\\nfile://" + UriPath(a) + "\\r\\n" +
+	                   "http://example.com/x.png\\r\\nfile://localhost" + UriPath(b) + "\\r\\n";
 	{
 		Peer peer({"--type", "text/uri-list", "--text", uris});
 		ASSERT_TRUE(peer.Expect("ready"));
