@@ -18,17 +18,19 @@ const char* const kPlainFamily = "Liberation Sans";
 const char* const kFixedFamily = "Liberation Mono";
 const char* const kEllipsis = "\xE2\x80\xA6";
 
-BFont MakeFont(const char* family, uint16 face)
+BFont MakeFont(const char* family, uint16 face, float size)
 {
 	BFont font;
 	font.SetFamilyAndStyle(family, nullptr);
 	font.SetFace(face);
+	font.SetSize(size);
 	return font;
 }
 
-const BFont sPlainFont = MakeFont(kPlainFamily, B_REGULAR_FACE);
-const BFont sBoldFont = MakeFont(kPlainFamily, B_BOLD_FACE);
-const BFont sFixedFont = MakeFont(kFixedFamily, B_REGULAR_FACE);
+// The system fonts at the classic sizes, which the program's frames are laid out for.
+const BFont sPlainFont = MakeFont(kPlainFamily, B_REGULAR_FACE, 10);
+const BFont sBoldFont = MakeFont(kPlainFamily, B_BOLD_FACE, 12);
+const BFont sFixedFont = MakeFont(kFixedFamily, B_REGULAR_FACE, 12);
 
 uint16 FaceForStyle(const char* style)
 {

@@ -114,7 +114,7 @@ public:
 private:
 	std::string fFamily;
 	std::string fStyle; // empty: derived from fFace
-	float fSize = 12;
+	float fSize = 10;   // a new font is the plain system font
 	uint16 fFace = B_REGULAR_FACE;
 	uint8 fSpacing = B_BITMAP_SPACING;
 	float fShear = 90;

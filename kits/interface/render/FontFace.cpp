@@ -177,9 +177,10 @@ std::shared_ptr<const Glyph> FontFace::GlyphFor(uint32 codepoint, float size)
 	auto glyph = std::make_shared<Glyph>();
 	if (FT_Set_Char_Size(ftFace, 0, (FT_F26Dot6)size64, 72, 72) == 0) {
 		FT_UInt index = FT_Get_Char_Index(ftFace, codepoint);
-		// Full hinting puts stems on whole pixels: crisp small text, still anti-aliased. The
-		// glyphs are placed by their unhinted advances, so widths follow the font metrics.
-		if (FT_Load_Glyph(ftFace, index, FT_LOAD_TARGET_MONO) == 0 &&
+		// Light hinting aligns glyphs to whole pixels vertically only, so their shapes keep the
+		// outline's horizontal metrics: placed by their unhinted advances, letters sit evenly
+		// and widths follow the font metrics.
+		if (FT_Load_Glyph(ftFace, index, FT_LOAD_TARGET_LIGHT) == 0 &&
 		    FT_Render_Glyph(ftFace->glyph, FT_RENDER_MODE_NORMAL) == 0) {
 			FT_GlyphSlot slot = ftFace->glyph;
 			const FT_Bitmap& bitmap = slot->bitmap;

@@ -2,9 +2,11 @@
 #include "Canvas.h"
 
 #include <Font.h>
+#include <SystemPalette.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -13,6 +15,24 @@ using BPrivate::DrawState;
 namespace {
 
 const uint32 kWhite = argb(255, 255, 255);
+
+// Pixels of a 32-bit canvas whose every channel lies within tolerance of colour's.
+int32 CountNear(const Canvas& canvas, uint32 colour, uint32 tolerance)
+{
+	int32 count = 0;
+	for (int32 y = 0; y < canvas.Height(); y++) {
+		for (int32 x = 0; x < canvas.Width(); x++) {
+			uint32 v = canvas.At(x, y);
+			bool near = true;
+			for (int shift = 0; shift < 24; shift += 8) {
+				int32 a = (v >> shift) & 0xff, b = (colour >> shift) & 0xff;
+				near = near && (uint32)std::abs(a - b) <= tolerance;
+			}
+			count += near;
+		}
+	}
+	return count;
+}
 
 // Advance widths of Liberation Sans (metrically equal to the classic system font's metrics),
 // in font units of 2048 to the em.
@@ -28,11 +48,13 @@ TEST(Fonts, SystemFontsResolveToTheirFamilies)
 	be_plain_font->GetFamilyAndStyle(&family, &style);
 	EXPECT_STREQ(family, "Liberation Sans");
 	EXPECT_STREQ(style, "Regular");
-	EXPECT_EQ(be_plain_font->Size(), 12);
+	EXPECT_EQ(be_plain_font->Size(), 10);
 	be_bold_font->GetFamilyAndStyle(&family, &style);
 	EXPECT_STREQ(family, "Liberation Sans");
 	EXPECT_STREQ(style, "Bold");
+	EXPECT_EQ(be_bold_font->Size(), 12);
 	be_fixed_font->GetFamilyAndStyle(&family, &style);
+	EXPECT_EQ(be_fixed_font->Size(), 12);
 	EXPECT_STREQ(family, "Liberation Mono");
 	EXPECT_TRUE(be_fixed_font->IsFixed());
 	EXPECT_FALSE(be_plain_font->IsFixed());
@@ -48,10 +70,10 @@ TEST(Fonts, WidthsFollowTheFontMetrics)
 	                           {"", 0}};
 	for (const WidthCase& c : cases) {
 		SCOPED_TRACE(c.text);
-		EXPECT_NEAR(be_plain_font->StringWidth(c.text), c.units * 12.0 / 2048, 0.01);
-		BFont ten(be_plain_font);
-		ten.SetSize(10);
-		EXPECT_NEAR(ten.StringWidth(c.text), c.units * 10.0 / 2048, 0.01);
+		EXPECT_NEAR(be_plain_font->StringWidth(c.text), c.units * 10.0 / 2048, 0.01);
+		BFont twelve(be_plain_font);
+		twelve.SetSize(12);
+		EXPECT_NEAR(twelve.StringWidth(c.text), c.units * 12.0 / 2048, 0.01);
 	}
 	EXPECT_FLOAT_EQ(be_plain_font->StringWidth("Hello", 2), be_plain_font->StringWidth("He"));
 	// Sizes too large to draw still measure.
@@ -73,8 +95,8 @@ TEST(Fonts, HeightAndEscapements)
 	font_height height;
 	be_plain_font->GetHeight(&height);
 	// Liberation Sans: ascender 1854, descender 434 units.
-	EXPECT_NEAR(height.ascent, 1854 * 12.0 / 2048, 0.01);
-	EXPECT_NEAR(height.descent, 434 * 12.0 / 2048, 0.01);
+	EXPECT_NEAR(height.ascent, 1854 * 10.0 / 2048, 0.01);
+	EXPECT_NEAR(height.descent, 434 * 10.0 / 2048, 0.01);
 	EXPECT_GE(height.leading, 0);
 
 	float escapements[3];
@@ -159,8 +181,8 @@ TEST(Text, InkLiesInTheExpectedBox)
 	EXPECT_LE(ink.bottom, 16);
 	// The ink spans nearly the advance (the last glyph's side bearing stays empty).
 	EXPECT_NEAR(ink.right - 4 + 1, width, 3);
-	// Anti-aliased: full black inside the strokes, greys at their edges.
-	EXPECT_GT(canvas.Count(argb(0, 0, 0)), 10);
+	// Anti-aliased: near black inside the strokes, greys at their edges.
+	EXPECT_GT(CountNear(canvas, argb(0, 0, 0), 96), 10);
 	int32 greys = 0;
 	for (int32 y = 0; y < canvas.Height(); y++) {
 		for (int32 x = 0; x < canvas.Width(); x++) {
@@ -177,7 +199,7 @@ TEST(Text, HighColourAndDeltasAndClipping)
 	DrawState state;
 	state.high = make_color(255, 0, 0);
 	canvas.Painter().DrawString(state, "Hi", 2, BPoint(2, 16));
-	EXPECT_GT(canvas.Count(argb(255, 0, 0)), 5);
+	EXPECT_GT(CountNear(canvas, argb(255, 0, 0), 96), 5);
 	// Every inked pixel lies between the panel grey and the high colour.
 	for (int32 y = 0; y < canvas.Height(); y++) {
 		for (int32 x = 0; x < canvas.Width(); x++) {
@@ -224,7 +246,14 @@ TEST(Text, PaletteTargetGetsPaletteColours)
 	canvas.Fill(215); // white
 	DrawState state;
 	canvas.Painter().DrawString(state, "Ok", 2, BPoint(2, 14));
-	EXPECT_GT(canvas.Count(0), 5); // black ink
+	int32 dark = 0; // ink in palette colours close to black
+	for (int32 y = 0; y < canvas.Height(); y++) {
+		for (int32 x = 0; x < canvas.Width(); x++) {
+			rgb_color c = system_colors()->color_list[canvas.At(x, y)];
+			dark += c.red < 96 && c.green < 96 && c.blue < 96;
+		}
+	}
+	EXPECT_GT(dark, 5);
 	EXPECT_TRUE(canvas.MarginIntact());
 }
 
