@@ -133,6 +133,26 @@ def filter_list_icon(size):
     return pixels
 
 
+def program_icon(size):
+    # The logo's colours on a rounded square, with a small stack of pictures.
+    pixels = canvas(size, size)
+    r = size // 6
+    for y in range(size):
+        for x in range(size):
+            dx = max(r - x, 0, x - (size - 1 - r))
+            dy = max(r - y, 0, y - (size - 1 - r))
+            if dx * dx + dy * dy <= r * r:
+                t = y / (size - 1)
+                pixels[y][x] = (int(40 + 40 * t), int(90 + 60 * t), int(170 + 50 * t), 255)
+    step = size // 8
+    for i in range(3):
+        left, top = step + i * step, step * 4 - i * step
+        fill(pixels, left, top, left + size // 2, top + size // 3, (255, 250, 235, 255))
+        fill(pixels, left + 2, top + 2, left + size // 2 - 2, top + size // 3 - 2,
+             ((200, 60, 60, 255), (60, 160, 80, 255), (240, 200, 40, 255))[i])
+    return pixels
+
+
 if __name__ == "__main__":
     os.makedirs(ART, exist_ok=True)
     logo()
@@ -140,3 +160,4 @@ if __name__ == "__main__":
     for size, suffix in ((16, "small"), (32, "large")):
         write_png("imagelist-%s.png" % suffix, size, size, image_list_icon(size))
         write_png("filterlist-%s.png" % suffix, size, size, filter_list_icon(size))
+    write_png("quernix-48.png", 48, 48, program_icon(48))

@@ -340,14 +340,16 @@ void View::BuildFilterBox()
 	fFilterDescription->SetText("none");
 	fFilterInfoBox->AddChild(fFilterDescription);
 
-	fAuthorLabel = SmallLabel(BRect(5, 40, 60, 55), "AboutBoxLabel1", "Author:");
-	fFilterInfoBox->AddChild(fAuthorLabel);
-	fFilterAuthor = SmallLabel(BRect(45, 40, 190, 55), "AboutBoxAuthorName", "none");
-	fFilterInfoBox->AddChild(fFilterAuthor);
+	// The version line's frames reach into the author line's; added first, they lie below it,
+	// so that both texts show.
 	fVersionLabel = SmallLabel(BRect(5, 45, 45, 70), "AboutBoxLabel2", "Version:");
 	fFilterInfoBox->AddChild(fVersionLabel);
 	fFilterVersion = SmallLabel(BRect(45, 45, 190, 70), "fFilterAboutBoxVersion", "none");
 	fFilterInfoBox->AddChild(fFilterVersion);
+	fAuthorLabel = SmallLabel(BRect(5, 40, 60, 55), "AboutBoxLabel1", "Author:");
+	fFilterInfoBox->AddChild(fAuthorLabel);
+	fFilterAuthor = SmallLabel(BRect(45, 40, 190, 55), "AboutBoxAuthorName", "none");
+	fFilterInfoBox->AddChild(fFilterAuthor);
 
 	fConfigureButton = new BButton(BRect(245, 45, 315, 70), "FilterConfigureButton", "Configure",
 	                               new BMessage(kConfigureFilter));

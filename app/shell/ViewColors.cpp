@@ -78,12 +78,6 @@ void View::SetAppColors(int group, rgb_color color)
 	}
 	for (const Part& part : parts)
 		Paint(part.view, color, part.low);
-	if (group == 3) {
-		// The author and version lines overlap by their frames: see-through on their box (which
-		// has the same colour), both stay readable.
-		for (BView* label : {fAuthorLabel, fFilterAuthor, fVersionLabel, fFilterVersion})
-			label->SetViewColor(B_TRANSPARENT_COLOR);
-	}
 	if (group == 5) {
 		SetViewColor(color);
 		Invalidate();

@@ -18,8 +18,9 @@
 class BList;
 class BMessage;
 
+// The storage kit's value (StorageDefs.h): app_info must have one size whichever header came first.
 #ifndef B_MIME_TYPE_LENGTH
-#define B_MIME_TYPE_LENGTH 241
+#define B_MIME_TYPE_LENGTH 240
 #endif
 
 // app_info::flags

@@ -38,9 +38,8 @@ TEST_F(MainWindowTest, DeleteRemovesTheSelectedItemsAndKeepsTheOrderOfTheRest)
 	SetPaths(kFive);
 	Locked([&] { fView->ImageList()->MakeFocus(); });
 	HeadlessScreen::TypeKey("\x7f", B_SHIFT_KEY);
-	Idle();
-	Idle();
-	EXPECT_TRUE(Paths().empty());
+	// The key's notice goes through the application to the window.
+	EXPECT_TRUE(WaitUntil([&] { return Paths().empty(); }));
 	// The listed-paths set followed every removal.
 	Locked([&] { EXPECT_FALSE(fView->ImageList()->HasPath("/x/2.png")); });
 }

@@ -157,6 +157,8 @@ TEST_F(MainWindowTest, ConvertDuringABatchCancelsItAndConvertStartsAgain)
 	});
 	Post(kConvert);
 	EXPECT_TRUE(gConversionInProgress);
+	// Cancelled once the workers have taken their first files.
+	EXPECT_TRUE(WaitUntil([&] { return Paths().size() < 60; }));
 	Post(kConvert);
 	EXPECT_FALSE(gConversionInProgress);
 	Locked([&] {

@@ -190,8 +190,10 @@ protected:
 	void SetPaths(const std::vector<std::string>& paths)
 	{
 		Locked([&] {
-			fView->ImageList()->MakeEmpty();
-			fView->ImageList()->AddPaths(paths);
+			ImageListView* list = fView->ImageList();
+			while (!list->IsEmpty())
+				delete list->RemoveItem(list->CountItems() - 1);
+			list->AddPaths(paths);
 		});
 	}
 

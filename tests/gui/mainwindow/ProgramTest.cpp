@@ -1,0 +1,408 @@
+// The real program under Xvfb: a folder dropped from a GTK drag source, a format chosen in the
+// menu, the filters moved into the chain with ">>", Convert pressed with xdotool, and the files
+// checked; and quitting in the middle of a batch.
+#include <OutputFormat.h>
+#include <PrefsStorage.h>
+#include <SettingsFile.h>
+
+#include <Bitmap.h>
+#include <Node.h>
+#include <NodeInfo.h>
+#include <OS.h>
+#include <TranslationUtils.h>
+#include <TranslatorRoster.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <poll.h>
+#include <signal.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Where the program's window is placed (its content area's top left corner on the screen).
+const int kLeft = 300;
+const int kTop = 200;
+
+int Shell(const std::string& command)
+{
+	return system(command.c_str());
+}
+
+std::string Output(const std::string& command)
+{
+	std::string text;
+	FILE* pipe = popen(command.c_str(), "r");
+	if (pipe == nullptr)
+		return text;
+	char buffer[256];
+	while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
+		text += buffer;
+	pclose(pipe);
+	return text;
+}
+
+bool WaitUntil(const std::function<bool()>& done, bigtime_t timeout)
+{
+	bigtime_t end = system_time() + timeout;
+	while (system_time() < end) {
+		if (done())
+			return true;
+		snooze(50000);
+	}
+	return done();
+}
+
+std::string TempFolder(const char* tag)
+{
+	std::string pattern = std::string("/tmp/quernix-gui-") + tag + "-XXXXXX";
+	std::vector<char> name(pattern.begin(), pattern.end());
+	name.push_back('\0');
+	return mkdtemp(name.data()) != nullptr ? std::string(name.data()) : std::string();
+}
+
+// Red in the left half, blue in the right half.
+void WritePicture(const std::string& path, int size)
+{
+	std::string bytes = "P6\n" + std::to_string(size) + " " + std::to_string(size) + "\n255\n";
+	for (int y = 0; y < size; y++) {
+		for (int x = 0; x < size; x++)
+			bytes += x < size / 2 ? std::string("\xc8\x14\x14", 3) : std::string("\x14\x14\xc8", 3);
+	}
+	std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> Names(const std::string& folder)
+{
+	std::vector<std::string> names;
+	if (DIR* dir = opendir(folder.c_str())) {
+		while (dirent* entry = readdir(dir)) {
+			std::string name = entry->d_name;
+			if (name != "." && name != "..")
+				names.push_back(name);
+		}
+		closedir(dir);
+	}
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+// The GTK drag source of the display tests, offering one text/uri-list.
+class DragSource {
+public:
+	explicit DragSource(const std::string& uri)
+	{
+		int out[2];
+		if (pipe(out) != 0)
+			return;
+		fPid = fork();
+		if (fPid == 0) {
+			dup2(out[1], STDOUT_FILENO);
+			close(out[0]);
+			close(out[1]);
+			std::string script = std::string(QUERNIX_DRAG_SOURCE);
+			std::string text = uri + "\\r\\n";
+			execl("/usr/bin/python3", "python3", script.c_str(), "--type", "text/uri-list",
+			      "--text", text.c_str(), (char*)nullptr);
+			_exit(127);
+		}
+		close(out[1]);
+		fOut = out[0];
+	}
+	~DragSource()
+	{
+		if (fPid > 0) {
+			kill(fPid, SIGKILL);
+			waitpid(fPid, nullptr, 0);
+		}
+		if (fOut >= 0)
+			close(fOut);
+	}
+	bool Expect(const std::string& wanted, bigtime_t timeout = 10000000)
+	{
+		bigtime_t end = system_time() + timeout;
+		while (system_time() < end) {
+			size_t newline = fBuffer.find('\n');
+			if (newline != std::string::npos) {
+				std::string line = fBuffer.substr(0, newline);
+				fBuffer.erase(0, newline + 1);
+				if (line == wanted)
+					return true;
+				continue;
+			}
+			pollfd fd = {fOut, POLLIN, 0};
+			if (poll(&fd, 1, 100) > 0) {
+				char chunk[256];
+				ssize_t got = read(fOut, chunk, sizeof(chunk));
+				if (got <= 0)
+					return false;
+				fBuffer.append(chunk, got);
+			}
+		}
+		return false;
+	}
+
+private:
+	pid_t fPid = -1;
+	int fOut = -1;
+	std::string fBuffer;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		ASSERT_NE(getenv("DISPLAY"), nullptr);
+		fInput = TempFolder("in");
+		fOutput = TempFolder("out") + "/";
+		// Only two filters in the program's filter folder: ">>" moves exactly these.
+		fFilters = TempFolder("filters");
+		for (const char* name : {"mirror", "roundcrop"}) {
+			std::string target = std::string(QUERNIX_DIR) + "/filters/" + name;
+			ASSERT_EQ(symlink(target.c_str(), (fFilters + "/" + name).c_str()), 0);
+		}
+		fFormats = MenuFormats(BTranslatorRoster::Default());
+		system(("rm -rf '" + SettingsFile::Folder() + "'").c_str());
+	}
+
+	void TearDown() override
+	{
+		Stop();
+		for (const std::string& folder : {fInput, fOutput, fFilters})
+			system(("rm -rf '" + folder + "'").c_str());
+	}
+
+	// Settings as a user left them: the window away from the drag source, output folder set.
+	void WriteSettings(uint32 outputType, bool deleteList)
+	{
+		SettingsFile::CreateFolders();
+		PrefsStorage prefs;
+		prefs.MainWindowTopLeft = BPoint(kLeft, kTop);
+		prefs.SnapToScreenEdge.value = false;
+		prefs.MaintainDirStructure.value = false;
+		prefs.DeleteImageList.value = deleteList;
+		ViewSettings view;
+		strNEWcpy(&view.OutputDirectoryPath, fOutput.c_str());
+		view.OutputGraphicType = outputType;
+		ASSERT_EQ(SettingsFile::Save(prefs, view), B_OK);
+	}
+
+	void Start()
+	{
+		fPid = fork();
+		if (fPid == 0) {
+			setenv("QUERNIX_FILTER_DIR", fFilters.c_str(), 1);
+			setenv("QUERNIX_BACKEND", "x11", 1);
+			std::string program = std::string(QUERNIX_DIR) + "/quernix";
+			execl(program.c_str(), "quernix", (char*)nullptr);
+			_exit(127);
+		}
+		ASSERT_TRUE(WaitUntil([&] { return !WindowId().empty(); }, 10000000));
+		snooze(500000);
+	}
+
+	// Waits for the program to end by itself; true when it did.
+	bool Ended(bigtime_t timeout)
+	{
+		bool ended = WaitUntil(
+		    [&] {
+			    int status = 0;
+			    return waitpid(fPid, &status, WNOHANG) == fPid;
+		    },
+		    timeout);
+		if (ended)
+			fPid = -1;
+		return ended;
+	}
+
+	void Stop()
+	{
+		if (fPid <= 0)
+			return;
+		Key("ctrl+q");
+		if (!Ended(5000000)) {
+			kill(fPid, SIGKILL);
+			waitpid(fPid, nullptr, 0);
+			fPid = -1;
+		}
+	}
+
+	std::string WindowId()
+	{
+		std::string id = Output("xdotool search --name '^Quernix$' 2>/dev/null | head -n 1");
+		while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+			id.pop_back();
+		return id;
+	}
+
+	// A point of the main view, on the screen.
+	void Click(int x, int y)
+	{
+		Shell("xdotool mousemove --sync " + std::to_string(kLeft + x) + " " +
+		      std::to_string(kTop + y) + " click 1");
+		snooze(300000);
+	}
+
+	void Key(const char* keys)
+	{
+		std::string id = WindowId();
+		if (!id.empty())
+			Shell("xdotool key --window " + id + " " + keys);
+	}
+
+	// Drags the folder from the GTK source onto the image box.
+	void DropFolder(const std::string& folder)
+	{
+		DragSource source("file://" + folder);
+		ASSERT_TRUE(source.Expect("ready"));
+		int x = kLeft + 150, y = kTop + 120;
+		Shell("xdotool mousemove --sync 50 50 mousedown 1 sleep 0.2 mousemove --sync 60 60 "
+		      "sleep 0.1 mousemove --sync 120 120 sleep 0.1 mousemove --sync " +
+		      std::to_string(x - 10) + " " + std::to_string(y - 10) +
+		      " sleep 0.3 mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+		      " sleep 0.3 mouseup 1");
+		EXPECT_TRUE(source.Expect("done"));
+		snooze(1000000);
+	}
+
+	// Picks an item of the output format menu by its label.
+	void ChooseFormat(const std::string& label)
+	{
+		int index = -1;
+		for (size_t i = 0; i < fFormats.size(); i++)
+			if (fFormats[i].name == label && index < 0)
+				index = (int)i;
+		ASSERT_GE(index, 0) << label;
+		// The menu field's menu, right of its divider in the file options box.
+		Click(380 + 10 + 74 + 30, 280 + 71);
+		std::string menu;
+		ASSERT_TRUE(WaitUntil(
+		    [&] {
+			    menu = Output("xdotool search --name '^menu$' 2>/dev/null | tail -n 1");
+			    return !menu.empty();
+		    },
+		    3000000));
+		menu.pop_back();
+		std::string geometry = Output("xdotool getwindowgeometry --shell " + menu);
+		int x = 0, y = 0, width = 0, height = 0;
+		for (const char* key : {"X=", "Y=", "WIDTH=", "HEIGHT="}) {
+			size_t at = geometry.find(std::string("\n") + key);
+			ASSERT_NE(at, std::string::npos) << geometry;
+			int value = atoi(geometry.c_str() + at + 1 + strlen(key));
+			*(key[0] == 'X' ? &x : key[0] == 'Y' ? &y : key[0] == 'W' ? &width : &height) = value;
+		}
+		int item = height / (int)fFormats.size();
+		Shell("xdotool mousemove --sync " + std::to_string(x + width / 2) + " " +
+		      std::to_string(y + item * index + item / 2) + " click 1");
+		snooze(500000);
+	}
+
+	uint32 TypeOf(const std::string& label)
+	{
+		for (const OutputFormat& format : fFormats)
+			if (format.name == label)
+				return format.type;
+		return 0;
+	}
+
+	std::string fInput;
+	std::string fOutput;
+	std::string fFilters;
+	std::vector<OutputFormat> fFormats;
+	pid_t fPid = -1;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, AFolderDroppedFiltersChosenAndConvertPressedWritesTheFiles)
+{
+	mkdir((fInput + "/pics").c_str(), 0755);
+	WritePicture(fInput + "/pics/one.ppm", 40);
+	WritePicture(fInput + "/pics/two.ppm", 40);
+	WriteSettings(0, false);
+	Start();
+
+	DropFolder(fInput + "/pics");
+	// What a user sees after the drop, for a look at the layout.
+	Shell("import -window root -crop 740x430+" + std::to_string(kLeft - 5) + "+" +
+	      std::to_string(kTop - 5) + " mainwindow-after-drop.png");
+
+	ChooseFormat("PNG image");
+	Click(380 + 170, 25 + 67); // ">>"
+	Click(660, 392);           // "Convert"
+	ASSERT_TRUE(WaitUntil([&] { return Names(fOutput).size() == 2; }, 20000000));
+	snooze(1000000);
+
+	EXPECT_EQ(Names(fOutput), (std::vector<std::string>{"one.ppm", "two.ppm"}));
+	for (const std::string& name : Names(fOutput)) {
+		std::string path = fOutput + name;
+		BNode node(path.c_str());
+		BNodeInfo info(&node);
+		char type[B_MIME_TYPE_LENGTH] = "";
+		EXPECT_EQ(info.GetType(type), B_OK);
+		EXPECT_STREQ(type, "image/png") << path;
+		BBitmap* bitmap = BTranslationUtils::GetBitmapFile(path.c_str());
+		ASSERT_NE(bitmap, nullptr) << path;
+		ASSERT_EQ(bitmap->Bounds(), BRect(0, 0, 39, 39));
+		auto pixel = [&](int x, int y) {
+			const uint8* p =
+			    static_cast<const uint8*>(bitmap->Bits()) + y * bitmap->BytesPerRow() + x * 4;
+			return std::vector<int>{p[2], p[1], p[0]};
+		};
+		// Mirrored (blue left, red right) and cut out in a circle on black; the two filters
+		// give these pixels in either order.
+		EXPECT_EQ(pixel(10, 20), (std::vector<int>{20, 20, 200})) << path;
+		EXPECT_EQ(pixel(30, 20), (std::vector<int>{200, 20, 20})) << path;
+		EXPECT_EQ(pixel(0, 0), (std::vector<int>{0, 0, 0})) << path;
+		EXPECT_EQ(pixel(39, 39), (std::vector<int>{0, 0, 0})) << path;
+		delete bitmap;
+	}
+	// The settings remember the format at quit.
+	Stop();
+	ViewSettings view;
+	PrefsStorage prefs;
+	ASSERT_TRUE(SettingsFile::Load(&prefs, &view));
+	EXPECT_EQ(view.OutputGraphicType, TypeOf("PNG image"));
+}
+
+TEST_F(ProgramTest, QuittingDuringABatchSavesTheSettingsAndLeavesNoPartialFile)
+{
+	for (int i = 0; i < 40; i++)
+		WritePicture(fInput + "/p" + std::to_string(100 + i) + ".ppm", 1200);
+	WriteSettings(TypeOf("PNG image"), true);
+	Start();
+	DropFolder(fInput);
+	Click(380 + 170, 25 + 67); // ">>"
+	Click(660, 392);           // "Convert"
+	ASSERT_TRUE(WaitUntil([&] { return !Names(fOutput).empty(); }, 30000000));
+	Key("ctrl+q");
+	ASSERT_TRUE(Ended(15000000)) << "the program quits during the batch";
+
+	std::vector<std::string> written = Names(fOutput);
+	EXPECT_LT(written.size(), 40u) << "quit before the batch was through";
+	for (const std::string& name : written) {
+		EXPECT_NE(name[0], '.') << "no temporary file left: " << name;
+		BBitmap* bitmap = BTranslationUtils::GetBitmapFile((fOutput + name).c_str());
+		EXPECT_NE(bitmap, nullptr) << "complete: " << name;
+		if (bitmap != nullptr)
+			EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, 1199, 1199));
+		delete bitmap;
+	}
+	ViewSettings view;
+	PrefsStorage prefs;
+	ASSERT_TRUE(SettingsFile::Load(&prefs, &view));
+	EXPECT_EQ(std::string(view.OutputDirectoryPath), fOutput);
+	EXPECT_TRUE(prefs.DeleteImageList.value);
+	EXPECT_EQ(prefs.MainWindowTopLeft, BPoint(kLeft, kTop));
+}
