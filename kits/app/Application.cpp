@@ -175,6 +175,13 @@ bool BApplication::QuitRequested()
 		BLooper* window = nullptr;
 		if (BPrivate::Registry::Default().Resolve(token, -1, &port, &window) != B_OK)
 			continue;
+		{
+			// A window that never ran is still locked by the thread that made it, and belongs
+			// to whoever made it (a file panel keeps its window hidden until first shown).
+			std::lock_guard<std::mutex> lock(port->lockMutex);
+			if (port->thread == -1)
+				continue;
+		}
 		if (port->Lock(B_INFINITE_TIMEOUT) != B_OK)
 			continue; // it quit meanwhile
 		if (!window->QuitRequested()) {

@@ -197,6 +197,28 @@ TEST(Application, QuitRequestedAsksEveryWindow)
 	EXPECT_EQ(BApplication::CountWindowLoopers(), 0);
 }
 
+TEST(Application, QuitLeavesWindowsThatNeverRanToTheirOwner)
+{
+	// A window made but never shown (a file panel's, say) is still locked by the thread that
+	// made it; quitting the application must neither wait for that lock nor delete the window.
+	TestApp app;
+	std::atomic<bool> agree{true};
+	bool deleted = false;
+	FakeWindow* hidden = nullptr;
+	std::thread maker([&] { hidden = new FakeWindow(&agree, &deleted); });
+	maker.join();
+	app.onReady = [&] { be_app->PostMessage(B_QUIT_REQUESTED); };
+	app.Run();
+	EXPECT_FALSE(deleted);
+	EXPECT_EQ(BApplication::CountWindowLoopers(), 1);
+	std::thread owner([&] {
+		// The owner deletes it, as the thread that made it would.
+		delete hidden;
+	});
+	owner.join();
+	EXPECT_TRUE(deleted);
+}
+
 TEST(Application, PulsesAtItsRate)
 {
 	TestApp app;
