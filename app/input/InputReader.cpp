@@ -116,7 +116,10 @@ void InputReader::Flush()
 {
 	if (fPending.empty())
 		return;
-	if (fWindow != nullptr && fWindow->Lock()) {
+	if (fWindow == nullptr) {
+		// A list of no window (benchmarks, tools) has nobody to lock it against.
+		fList->AddPaths(fPending);
+	} else if (fWindow->Lock()) {
 		fList->AddPaths(fPending);
 		fWindow->Unlock();
 	}
@@ -127,7 +130,11 @@ void InputReader::Flush()
 void InputReader::Finish(bool sort)
 {
 	Flush();
-	if (sort && fWindow != nullptr && fWindow->Lock()) {
+	if (!sort)
+		return;
+	if (fWindow == nullptr) {
+		fList->SortByFolder();
+	} else if (fWindow->Lock()) {
 		fList->SortByFolder();
 		fWindow->Unlock();
 	}

@@ -26,6 +26,7 @@ Window::Window(BRect frame)
 	BRect screen = BScreen(B_MAIN_SCREEN_ID).Frame();
 	BPoint where = ClampToScreen(gPrefs->MainWindowTopLeft, frame.Width(), frame.Height(), screen);
 	gPrefs->MainWindowTopLeft = where;
+	fPlacedAt = where;
 	MoveTo(where);
 	SetPulseRate(200000);
 	Show();
@@ -102,7 +103,11 @@ void Window::MessageReceived(BMessage* message)
 
 void Window::FrameMoved(BPoint where)
 {
-	if (gPrefs != nullptr && gPrefs->SnapToScreenEdge.value) {
+	// The move that placed the window at start-up is not the user's: it does not snap, and the
+	// first drawing does not wait for it.
+	bool placing = fPlacing && where == fPlacedAt;
+	fPlacing = false;
+	if (!placing && gPrefs != nullptr && gPrefs->SnapToScreenEdge.value) {
 		bool moved = false;
 		BPoint target = SnapTarget(Frame(), BScreen(B_MAIN_SCREEN_ID).Frame(), &moved);
 		snooze(250000);

@@ -28,4 +28,6 @@ public:
 private:
 	View* fView = nullptr;
 	bool fQuitAsked = false;
+	BPoint fPlacedAt;
+	bool fPlacing = true;
 };

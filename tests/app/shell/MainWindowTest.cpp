@@ -232,6 +232,8 @@ TEST_F(MainWindowTest, AMovedWindowSnapsOnceTheButtonIsUpUnlessSnappingIsOff)
 
 TEST_F(MainWindowTest, AFirstStartUsesTheDefaultsAndQuittingWritesEverySetting)
 {
+	EXPECT_EQ(HeadlessScreen::NativeFrame(fWindow).LeftTop(), BPoint(10, 30))
+	    << "placed where the defaults say, not snapped";
 	Locked([&] {
 		EXPECT_EQ(fView->ViewColor(), make_color(216, 216, 216));
 		EXPECT_EQ(fView->ImageBox()->ViewColor(), make_color(216, 216, 216));
