@@ -1184,6 +1184,11 @@ void BTextView::MessageReceived(BMessage* message)
 		Copy(be_clipboard);
 		break;
 	case B_PASTE:
+		// A dropped colour is a paste too; it is not ours, so it goes on to the parents.
+		if (message->WasDropped()) {
+			BView::MessageReceived(message);
+			break;
+		}
 		Paste(be_clipboard);
 		break;
 	case B_SELECT_ALL:

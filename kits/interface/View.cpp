@@ -319,6 +319,9 @@ void BView::AttachTree(BWindow* window, BBitmap* bitmap)
 	fBitmap = bitmap;
 	if (window != nullptr) {
 		window->AddHandler(this);
+		// AddHandler makes the window the next handler; what a view leaves goes to its parent.
+		if (fParent != nullptr)
+			SetNextHandler(fParent);
 		window->State()->treeGeneration++;
 		if (fEventMask & B_POINTER_EVENTS)
 			window->State()->pointerListeners.push_back(this);

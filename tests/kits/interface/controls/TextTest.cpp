@@ -2,6 +2,7 @@
 // cut, copy and paste, undo, and when a text control invokes.
 #include "Harness.h"
 
+#include <AppDefs.h>
 #include <Clipboard.h>
 #include <Font.h>
 #include <TextControl.h>
@@ -383,4 +384,51 @@ TEST_F(TextTest, RunsAreDrawnInTheirColours)
 	EXPECT_GT(inkIn(6, 10, true), 5) << "the blue run";
 	EXPECT_EQ(inkIn(0, 5, true), 0) << "no blue in the first word";
 	EXPECT_GT(inkIn(0, 5, false), 5) << "the first word in black";
+}
+
+TEST_F(TextTest, ADroppedColourGoesPastTheTextToItsParents)
+{
+	// A colour dropped on a text field is meant for the area around it, not for the clipboard.
+	class ColourCatcher : public BView {
+	public:
+		explicit ColourCatcher(BRect frame) : BView(frame, "catcher", B_FOLLOW_NONE, B_WILL_DRAW) {}
+		void MessageReceived(BMessage* message) override
+		{
+			const void* data = nullptr;
+			ssize_t size = 0;
+			if (message->what == B_PASTE &&
+			    message->FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size) == B_OK &&
+			    size == sizeof(rgb_color))
+				caught = *(const rgb_color*)data;
+			else
+				BView::MessageReceived(message);
+		}
+		rgb_color caught = {0, 0, 0, 0};
+	};
+	auto* catcher = new ColourCatcher(BRect(0, 0, 380, 250));
+	auto* text = new BTextView(BRect(10, 10, 300, 100), "text", BRect(0, 0, 280, 80), B_FOLLOW_NONE,
+	                           B_WILL_DRAW | B_NAVIGABLE);
+	{
+		BAutolockWindow lock(window);
+		top->AddChild(catcher);
+		catcher->AddChild(text);
+		text->SetText("keep me");
+	}
+	Show();
+	ASSERT_TRUE(be_clipboard->Lock());
+	be_clipboard->Clear();
+	be_clipboard->Data()->AddData("text/plain", B_MIME_TYPE, "pasted", 6);
+	be_clipboard->Commit();
+	be_clipboard->Unlock();
+
+	BPoint screen;
+	{
+		BAutolockWindow lock(window);
+		screen = text->ConvertToScreen(BPoint(20, 20));
+	}
+	HeadlessScreen::DropColor(screen, make_color(10, 200, 30));
+	Idle();
+	BAutolockWindow lock(window);
+	EXPECT_EQ(catcher->caught, make_color(10, 200, 30));
+	EXPECT_STREQ(text->Text(), "keep me");
 }
