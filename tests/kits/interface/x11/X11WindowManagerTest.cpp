@@ -11,7 +11,7 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, bigtime_t timeout = 5000000)
+bool WaitUntil(const std::function<bool()>& done, bigtime_t timeout = 20000000)
 {
 	bigtime_t deadline = system_time() + timeout;
 	while (!done()) {

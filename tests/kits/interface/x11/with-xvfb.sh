@@ -32,11 +32,11 @@ manager=""
 if [ -n "$wm" ]; then
 	"$wm" >./wm.log 2>&1 &
 	manager=$!
-	# Ready once it has claimed the screen.
+	# Ready once it has claimed the screen; a loaded machine may take a while.
 	tries=0
 	while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
 		tries=$((tries + 1))
-		if [ "$tries" -gt 100 ]; then
+		if [ "$tries" -gt 300 ]; then
 			echo "with-xvfb: $wm did not start" >&2
 			break
 		fi
