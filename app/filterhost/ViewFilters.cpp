@@ -3,6 +3,7 @@
 #include "View.h"
 
 #include "FilterListView.h"
+#include "InputReader.h"
 #include "ListFiles.h"
 #include "MessageCodes.h"
 
@@ -147,7 +148,8 @@ void View::GetFilterListOpen(BMessage* request)
 		if (entry.GetPath(&path) != B_OK || stat(path.Path(), &st) != 0 || S_ISDIR(st.st_mode))
 			continue;
 		ReadListFile(path.Path(), kFilterListLineLength, [this](const std::string& line) {
-			if (fActiveList != nullptr && FindFilter(line.c_str()) >= 0 && Window()->Lock()) {
+			if (fActiveList != nullptr && FindFilter(line.c_str()) >= 0 &&
+			    InputReader::LockWindow(Window())) {
 				fActiveList->AddEntry(line.c_str());
 				Window()->Unlock();
 			}

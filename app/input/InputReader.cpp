@@ -4,6 +4,7 @@
 #include "InputGlobals.h"
 
 #include <Entry.h>
+#include <Messenger.h>
 #include <Node.h>
 #include <NodeInfo.h>
 #include <Window.h>
@@ -31,6 +32,16 @@ InputReader::~InputReader()
 bool InputReader::Canceled()
 {
 	return gCancelFileDrop;
+}
+
+bool InputReader::LockWindow(BWindow* window)
+{
+	BMessenger messenger(window);
+	while (messenger.LockTargetWithTimeout(20000) != B_OK) {
+		if (!messenger.IsValid() || Canceled())
+			return false;
+	}
+	return true;
 }
 
 bool InputReader::Listed(const std::string& path) const
@@ -119,7 +130,7 @@ void InputReader::Flush()
 	if (fWindow == nullptr) {
 		// A list of no window (benchmarks, tools) has nobody to lock it against.
 		fList->AddPaths(fPending);
-	} else if (fWindow->Lock()) {
+	} else if (LockWindow(fWindow)) {
 		fList->AddPaths(fPending);
 		fWindow->Unlock();
 	}
@@ -134,7 +145,7 @@ void InputReader::Finish(bool sort)
 		return;
 	if (fWindow == nullptr) {
 		fList->SortByFolder();
-	} else if (fWindow->Lock()) {
+	} else if (LockWindow(fWindow)) {
 		fList->SortByFolder();
 		fWindow->Unlock();
 	}

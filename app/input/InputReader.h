@@ -33,6 +33,9 @@ public:
 
 	bool Listed(const std::string& path) const;
 	static bool Canceled();
+	// Locks the window for a reader thread; gives up once the reader is asked to stop (or the
+	// window is gone), so that a window that waits for its reader at quit never waits for ever.
+	static bool LockWindow(BWindow* window);
 
 private:
 	bool Accepted(const std::string& path) const;

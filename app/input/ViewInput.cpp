@@ -43,7 +43,7 @@ status_t RunReader(void* data, void (*work)(View*, BMessage*))
 	work(view, message);
 	delete message;
 	gDirDropInProgress = false;
-	if (view->Window() != nullptr && view->Window()->Lock()) {
+	if (view->Window() != nullptr && InputReader::LockWindow(view->Window())) {
 		view->ImageListScroll()->Invalidate(view->ImageListScroll()->ToggleSquare());
 		view->Window()->Unlock();
 	}
@@ -112,7 +112,7 @@ void View::GetFileDrops(BMessage* request, bool forceAdd)
 
 	BPoint where = drop;
 	BRect imageBox, optionsBox;
-	if (Window() != nullptr && Window()->Lock()) {
+	if (Window() != nullptr && InputReader::LockWindow(Window())) {
 		BRect frame = Window()->Frame();
 		where.x -= frame.left;
 		where.y -= frame.top;
@@ -128,7 +128,7 @@ void View::GetFileDrops(BMessage* request, bool forceAdd)
 		if (entry.GetPath(&path) == B_OK && stat(path.Path(), &st) == 0 && S_ISDIR(st.st_mode)) {
 			std::string folder = std::string(path.Path()) + "/";
 			strNEWcpy(&fSettings.OutputDirectoryPath, folder.c_str());
-			if (Window()->Lock()) {
+			if (InputReader::LockWindow(Window())) {
 				fOutputPathDisplay->SetText(fSettings.OutputDirectoryPath);
 				Window()->Unlock();
 			}

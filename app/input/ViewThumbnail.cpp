@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -29,6 +30,15 @@ std::string TimeText(const char* format, time_t when)
 	if (strftime(text, sizeof(text), format, &local) == 0)
 		text[0] = '\0';
 	return text;
+}
+
+// The birth time where the file system keeps one, else the last status change.
+time_t CreationTime(const std::string& path, const struct stat& st)
+{
+	struct statx sx;
+	if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+		return (time_t)sx.stx_btime.tv_sec;
+	return st.st_ctime;
 }
 
 } // namespace
@@ -76,7 +86,7 @@ void View::GenerateThumbNailPreview()
 	char text[128];
 	std::string lines[6];
 	lines[0] = SizeText(st.st_size);
-	lines[1] = TimeText("Created: %A, %B %d %Y, %I:%M:%S %p", st.st_ctime);
+	lines[1] = TimeText("Created: %A, %B %d %Y, %I:%M:%S %p", CreationTime(path, st));
 	lines[2] = TimeText("Modified: %A, %B %d %Y, %I:%M:%S %p", st.st_mtime);
 	snprintf(text, sizeof(text), "Kind: %s", typed ? type : "unknown");
 	lines[3] = text;

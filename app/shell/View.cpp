@@ -110,6 +110,13 @@ View::~View()
 	// Workers and readers stop before the lists they read go.
 	// The observer gives up waiting for the window once its batch is cancelled, so waiting
 	// here with the window locked cannot hang.
+	// A reader still at work stops at its next entry; it gives up on the window lock then.
+	thread_id reader = gDropThreadID;
+	if (reader >= 0 && gDirDropInProgress) {
+		gCancelFileDrop = true;
+		status_t result;
+		wait_for_thread(reader, &result);
+	}
 	if (fConverter != nullptr) {
 		fObserver->Close();
 		fConverter->Cancel();

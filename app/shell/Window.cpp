@@ -131,11 +131,10 @@ bool Window::QuitRequested()
 		fView->CancelConversion();
 		gConversionInProgress = false;
 	}
-	if (gDirDropInProgress) {
+	// The reader is asked to stop rather than killed: it leaves at its next entry, and the view
+	// waits for it before its lists go.
+	if (gDirDropInProgress)
 		gCancelFileDrop = true;
-		kill_thread(gDropThreadID);
-		gDirDropInProgress = false;
-	}
 	fView->DeletePanels();
 	if (be_app != nullptr)
 		be_app->PostMessage(B_QUIT_REQUESTED);

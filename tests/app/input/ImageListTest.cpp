@@ -307,3 +307,24 @@ TEST(ThumbnailFacts, DestinationsKeepTheProportionsCentred)
 	EXPECT_STREQ(ColorSpaceName(B_CMAP8), "B_CMAP8");
 	EXPECT_STREQ(ColorSpaceName((color_space)0x4242), "unknown");
 }
+
+TEST_F(DropTest, QuittingWhileAReaderWalksATreeStopsItFirst)
+{
+	std::string many = fFolder + "/many";
+	mkdir(many.c_str(), 0755);
+	for (int i = 0; i < 20000; i++)
+		WriteFile(many + "/f" + std::to_string(i), "");
+	gPrefs->FilterNonImages.value = false;
+	BMessage open(kImagesChosen);
+	entry_ref ref;
+	ASSERT_EQ(get_ref_for_path(many.c_str(), &ref), B_OK);
+	open.AddRef("refs", &ref);
+	ASSERT_EQ(fMessenger.SendMessage(&open), B_OK);
+	ASSERT_TRUE(WaitUntil([] { return gDirDropInProgress.load(); }, 2000000));
+	// The close box while the reader works: the program quits and the reader ends with it.
+	HeadlessScreen::RequestClose(fWindow);
+	fAppThread.join();
+	EXPECT_TRUE(WaitUntil([] { return !gDirDropInProgress; }, 2000000));
+	EXPECT_FALSE(gCancelFileDrop);
+	Start();
+}
