@@ -285,13 +285,21 @@ TEST_F(MainWindowTest, ADroppedColourPaintsItsGroupAndSurvivesARestart)
 	Idle();
 	HeadlessScreen::DropColor(OnScreen(BPoint(100, 100)), blue);
 	Idle();
+	rgb_color grey = make_color(90, 90, 90);
+	rgb_color yellow = make_color(230, 220, 40);
+	HeadlessScreen::DropColor(OnScreen(BPoint(200, 400)), grey); // the status bar
+	Idle();
+	HeadlessScreen::DropColor(OnScreen(BPoint(700, 300)), yellow); // the file options box
+	Idle();
 	Locked([&] {
 		EXPECT_EQ(fView->ViewColor(), red);
 		EXPECT_EQ(fView->ConvertButton()->ViewColor(), red);
 		EXPECT_EQ(fView->StatisticsLabel(3)->ViewColor(), red);
 		EXPECT_EQ(fView->FilterBox()->ViewColor(), green);
 		EXPECT_EQ(fView->ConfigureButton()->ViewColor(), green);
-		EXPECT_EQ(fView->FileOptionsBox()->ViewColor(), make_color(216, 216, 216));
+		EXPECT_EQ(fView->FileOptionsBox()->ViewColor(), yellow);
+		EXPECT_EQ(fView->FormatField()->ViewColor(), yellow);
+		EXPECT_EQ(fView->StatusBar()->ViewColor(), grey);
 		EXPECT_EQ(fView->ImageBox()->ViewColor(), blue);
 	});
 	EXPECT_EQ(HeadlessScreen::PixelAt(fWindow, BPoint(50, 320)), red);
@@ -301,7 +309,8 @@ TEST_F(MainWindowTest, ADroppedColourPaintsItsGroupAndSurvivesARestart)
 		EXPECT_EQ(fView->ViewColor(), red);
 		EXPECT_EQ(fView->FilterBox()->ViewColor(), green);
 		EXPECT_EQ(fView->ImageBox()->ViewColor(), blue);
-		EXPECT_EQ(fView->StatusBar()->ViewColor(), make_color(216, 216, 216));
+		EXPECT_EQ(fView->StatusBar()->ViewColor(), grey);
+		EXPECT_EQ(fView->FileOptionsBox()->ViewColor(), yellow);
 	});
 }
 
