@@ -384,3 +384,29 @@ TEST_F(MainWindowTest, ResourceBitmapsComeFromTheProgramFile)
 	type.GetShortDescription(description);
 	EXPECT_STREQ(description, "Quernix imagelist file");
 }
+
+TEST_F(MainWindowTest, FormatSettingsOpensOneWindowForTheMarkedFormat)
+{
+	auto settingsWindows = [] {
+		int32 count = 0;
+		for (int32 i = 0; i < BWindow::CountWindows(); i++) {
+			BWindow* window = BWindow::WindowAt(i);
+			if (window != nullptr && window->Lock()) {
+				count += std::string(window->Title()) == "Translator Settings";
+				window->Unlock();
+			}
+		}
+		return count;
+	};
+	Post(kTranslatorSettings);
+	ASSERT_TRUE(WaitUntil([&] { return settingsWindows() == 1; }));
+	// Asked again, the earlier window makes way for the new one.
+	Post(kTranslatorSettings);
+	snooze(300000);
+	EXPECT_TRUE(WaitUntil([&] { return settingsWindows() == 1; }));
+	for (int32 i = BWindow::CountWindows() - 1; i >= 0; i--) {
+		BWindow* window = BWindow::WindowAt(i);
+		if (window != nullptr && window != fWindow && window->Lock())
+			window->Quit();
+	}
+}
