@@ -10,7 +10,8 @@ BScreen::BScreen(BWindow*) : fValid(true) {}
 
 bool BScreen::IsValid()
 {
-	return fValid;
+	// No screen when the display that was asked for could not be reached.
+	return fValid && !BPrivate::DisplayBackend::Failed();
 }
 
 status_t BScreen::SetToNext()

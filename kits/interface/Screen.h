@@ -18,7 +18,7 @@ public:
 	explicit BScreen(BWindow* window);
 	~BScreen() = default;
 
-	bool IsValid();
+	bool IsValid(); // false also when the display asked for could not be reached
 	status_t SetToNext();
 	// The whole screen in screen coordinates, (0, 0) at its top left.
 	BRect Frame();
