@@ -3,10 +3,11 @@
 static const TranslatorSettings::Setting kSettings[] = {
     {PNG_SETTING_COMPRESSION, 6, 0, 9},
     {PNG_SETTING_INTERLACE, 0, 0, 1},
+    {PNG_SETTING_FILTER, kPNGFilterAdaptive, kPNGFilterAdaptive, kPNGFilterPaeth},
 };
 
 TranslatorSettings& png_settings()
 {
-	static TranslatorSettings settings("PNG", kSettings, 2);
+	static TranslatorSettings settings("PNG", kSettings, sizeof(kSettings) / sizeof(kSettings[0]));
 	return settings;
 }

@@ -3,13 +3,26 @@
 // overrides the setting for one translation:
 //   png/compression  zlib level, 0 (none, fastest) … 9 (smallest); default 6
 //   png/interlace    1 writes Adam7-interlaced pictures; default 0
+//   png/filter       the row filter: 0 adaptive (libpng picks one per row; default), 1 none,
+//                    2 sub, 3 up, 4 average, 5 paeth
 #pragma once
 
 #include <TranslatorSettings.h>
 
 #define PNG_SETTING_COMPRESSION "png/compression"
 #define PNG_SETTING_INTERLACE "png/interlace"
+#define PNG_SETTING_FILTER "png/filter"
 
-enum { kPNGCompression, kPNGInterlace };
+enum { kPNGCompression, kPNGInterlace, kPNGFilter };
+
+// Values of png/filter.
+enum {
+	kPNGFilterAdaptive,
+	kPNGFilterNone,
+	kPNGFilterSub,
+	kPNGFilterUp,
+	kPNGFilterAverage,
+	kPNGFilterPaeth
+};
 
 TranslatorSettings& png_settings();

@@ -9,5 +9,9 @@ PNGView::PNGView(BRect frame)
 {
 	AddSlider(kPNGCompression, "compression", "Compression", 0, 9, "Faster", "Smaller");
 	AddCheckBox(kPNGInterlace, "interlace", "Interlaced (Adam7)");
+	AddChoice(kPNGFilter, "filter", "Row filter:",
+	          {"Adaptive (smallest files)", "None (fastest)", "Sub", "Up", "Average", "Paeth"},
+	          {kPNGFilterAdaptive, kPNGFilterNone, kPNGFilterSub, kPNGFilterUp, kPNGFilterAverage,
+	           kPNGFilterPaeth});
 	FinishLayout();
 }

@@ -40,7 +40,7 @@ void pngFlush(png_structp) {}
 
 // As with reading, only C state lives in the frame that libpng can jump back to.
 status_t encode(png_structp png, png_infop info, WriteContext* context, int compression,
-                bool interlace, const png_color* palette, const png_byte* paletteAlpha)
+                bool interlace, int filter, const png_color* palette, const png_byte* paletteAlpha)
 {
 	if (setjmp(png_jmpbuf(png)))
 		return B_ERROR;
@@ -48,6 +48,11 @@ status_t encode(png_structp png, png_infop info, WriteContext* context, int comp
 	BitsReader* reader = context->reader;
 	png_set_write_fn(png, context, pngWrite, pngFlush);
 	png_set_compression_level(png, compression);
+	if (filter != kPNGFilterAdaptive) {
+		static const int kFilters[] = {PNG_ALL_FILTERS, PNG_FILTER_NONE, PNG_FILTER_SUB,
+		                               PNG_FILTER_UP,   PNG_FILTER_AVG,  PNG_FILTER_PAETH};
+		png_set_filter(png, PNG_FILTER_TYPE_BASE, kFilters[filter]);
+	}
 	int colorType = PNG_COLOR_TYPE_RGB;
 	switch (context->layout) {
 	case kRowsRGBA:
@@ -131,7 +136,7 @@ status_t png_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 		return B_NO_MEMORY;
 	}
 	status = encode(png, info, &context, settings[kPNGCompression], settings[kPNGInterlace] != 0,
-	                palette, paletteAlpha);
+	                settings[kPNGFilter], palette, paletteAlpha);
 	png_destroy_write_struct(&png, &info);
 	return status;
 }
