@@ -2,6 +2,8 @@
 // pictures too small for a window of their own.
 #include "FilterTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kKernelFilters[] = {"worn", "edgelift", "laplacian"};
@@ -99,27 +101,45 @@ TEST(Convolution, BorderRepeatsItsInnerNeighbour)
 	}
 }
 
-// The fast row loop against the rule, pixel by pixel, on a wide picture (vector loop and tail).
-TEST(Convolution, InteriorMatchesTheRuleOnNoise)
+// The fast row loops against the rule, pixel by pixel, on noise of many widths (the vector
+// blocks, the overlapping last block, rows shorter than a block, long rows): every pixel, the
+// border rows and columns and the kept fourth bytes included.
+TEST(Convolution, EveryPixelMatchesTheRuleOnNoise)
 {
-	LoadedFilter filter("worn");
-	const int32 w = 71, h = 5;
-	auto in = NoiseBitmap(w, h, 99);
-	auto out = filter.Run(in.get());
-	ASSERT_NE(out, nullptr);
-	const int k[3][3] = {{1, -2, 1}, {-2, 5, -2}, {1, -2, 1}};
-	for (int32 y = 1; y < h - 1; y++) {
-		for (int32 x = 1; x < w - 1; x++) {
-			for (int c = 0; c < 3; c++) {
-				int v = 0;
-				for (int j = -1; j <= 1; j++) {
-					for (int i = -1; i <= 1; i++)
-						v += k[j + 1][i + 1] *
-						     (int)((PixelAt(in.get(), x + i, y + j) >> (8 * c)) & 0xff);
+	const struct {
+		const char* name;
+		int k[3][3];
+	} kernels[] = {
+	    {"worn", {{1, -2, 1}, {-2, 5, -2}, {1, -2, 1}}},
+	    {"edgelift", {{-1, -1, -1}, {-1, 9, -1}, {-1, -1, -1}}},
+	    {"laplacian", {{0, -1, 0}, {-1, 4, -1}, {0, -1, 0}}},
+	};
+	const std::pair<int32, int32> sizes[] = {{3, 4},  {9, 3},  {10, 3},  {11, 4},
+	                                         {17, 5}, {71, 5}, {300, 4}, {1031, 3}};
+	for (const auto& kernel : kernels) {
+		LoadedFilter filter(kernel.name);
+		for (auto [w, h] : sizes) {
+			SCOPED_TRACE(testing::Message() << kernel.name << " " << w << " x " << h);
+			auto in = NoiseBitmap(w, h, (uint32)(w * 31 + h));
+			auto out = filter.Run(in.get());
+			ASSERT_NE(out, nullptr);
+			for (int32 y = 0; y < h; y++) {
+				int32 cy = std::clamp(y, 1, h - 2);
+				for (int32 x = 0; x < w; x++) {
+					int32 cx = std::clamp(x, 1, w - 2);
+					uint32 expected = PixelAt(in.get(), x, y) & 0xff000000u;
+					for (int c = 0; c < 3; c++) {
+						int v = 0;
+						for (int j = -1; j <= 1; j++) {
+							for (int i = -1; i <= 1; i++) {
+								uint32 p = PixelAt(in.get(), cx + i, cy + j);
+								v += kernel.k[j + 1][i + 1] * (int)((p >> (8 * c)) & 0xff);
+							}
+						}
+						expected |= (uint32)std::clamp(v, 0, 255) << (8 * c);
+					}
+					ASSERT_EQ(PixelAt(out.get(), x, y), expected) << x << ", " << y;
 				}
-				v = v < 0 ? 0 : (v > 255 ? 255 : v);
-				ASSERT_EQ((PixelAt(out.get(), x, y) >> (8 * c)) & 0xff, (uint32)v)
-				    << x << ", " << y << " channel " << c;
 			}
 		}
 	}
