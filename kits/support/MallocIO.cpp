@@ -2,6 +2,8 @@
 // written.
 #include <DataIO.h>
 
+#include "BufferIOBookkeeping.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,15 +17,7 @@ BMallocIO::~BMallocIO()
 
 ssize_t BMallocIO::ReadAt(off_t position, void* buffer, size_t size)
 {
-	if (position < 0 || (buffer == nullptr && size > 0))
-		return B_BAD_VALUE;
-	if ((uint64)position >= fLength || size == 0)
-		return 0;
-	size_t available = fLength - (size_t)position;
-	if (size > available)
-		size = available;
-	memcpy(buffer, fData + position, size);
-	return size;
+	return BPrivate::read_buffer_at(fData, fLength, position, buffer, size);
 }
 
 ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
@@ -46,24 +40,7 @@ ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
 
 off_t BMallocIO::Seek(off_t position, uint32 seekMode)
 {
-	off_t base;
-	switch (seekMode) {
-	case SEEK_SET:
-		base = 0;
-		break;
-	case SEEK_CUR:
-		base = fPosition;
-		break;
-	case SEEK_END:
-		base = (off_t)fLength;
-		break;
-	default:
-		return B_BAD_VALUE;
-	}
-	if (position < -base || position > INT64_MAX - base)
-		return B_BAD_VALUE;
-	fPosition = base + position;
-	return fPosition;
+	return BPrivate::seek_buffer(&fPosition, position, seekMode, fLength);
 }
 
 status_t BMallocIO::SetSize(off_t size)

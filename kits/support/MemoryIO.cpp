@@ -1,6 +1,8 @@
 // BMemoryIO: a stream over a fixed buffer of the caller's; it never grows past that buffer.
 #include <DataIO.h>
 
+#include "BufferIOBookkeeping.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -17,15 +19,7 @@ BMemoryIO::BMemoryIO(const void* buffer, size_t length)
 
 ssize_t BMemoryIO::ReadAt(off_t position, void* buffer, size_t size)
 {
-	if (position < 0 || (buffer == nullptr && size > 0))
-		return B_BAD_VALUE;
-	if ((uint64)position >= fLength || size == 0)
-		return 0;
-	size_t available = fLength - (size_t)position;
-	if (size > available)
-		size = available;
-	memcpy(buffer, fBuffer + position, size);
-	return size;
+	return BPrivate::read_buffer_at(fBuffer, fLength, position, buffer, size);
 }
 
 ssize_t BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
@@ -50,24 +44,7 @@ ssize_t BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
 
 off_t BMemoryIO::Seek(off_t position, uint32 seekMode)
 {
-	off_t base;
-	switch (seekMode) {
-	case SEEK_SET:
-		base = 0;
-		break;
-	case SEEK_CUR:
-		base = fPosition;
-		break;
-	case SEEK_END:
-		base = (off_t)fLength;
-		break;
-	default:
-		return B_BAD_VALUE;
-	}
-	if (position < -base || position > INT64_MAX - base)
-		return B_BAD_VALUE;
-	fPosition = base + position;
-	return fPosition;
+	return BPrivate::seek_buffer(&fPosition, position, seekMode, fLength);
 }
 
 status_t BMemoryIO::SetSize(off_t size)
