@@ -1,5 +1,6 @@
 #include "Directory.h"
 
+#include "NodeTarget.h"
 #include "StoragePrivate.h"
 
 #include <Entry.h>
@@ -62,25 +63,12 @@ BDirectory::~BDirectory() = default;
 
 status_t BDirectory::SetTo(const entry_ref* ref)
 {
-	Unset();
-	std::string path;
-	status_t status = ref == nullptr ? B_BAD_VALUE : PathForRef(ref, &path);
-	if (status != B_OK) {
-		SetStatus(status);
-		return status;
-	}
-	return SetTo(path.c_str());
+	return SetNodeToTarget(this, &BDirectory::SetStatus, ref);
 }
 
 status_t BDirectory::SetTo(const BEntry* entry)
 {
-	Unset();
-	if (entry == nullptr || entry->InitCheck() != B_OK) {
-		status_t status = entry == nullptr ? B_BAD_VALUE : entry->InitCheck();
-		SetStatus(status);
-		return status;
-	}
-	return SetTo(entry->PathString());
+	return SetNodeToTarget(this, &BDirectory::SetStatus, entry);
 }
 
 status_t BDirectory::SetTo(const char* path)
@@ -100,12 +88,7 @@ status_t BDirectory::SetTo(const char* path)
 
 status_t BDirectory::SetTo(const BDirectory* dir, const char* path)
 {
-	Unset();
-	if (dir == nullptr || dir->InitCheck() != B_OK || path == nullptr) {
-		SetStatus(B_BAD_VALUE);
-		return B_BAD_VALUE;
-	}
-	return SetTo(dir->Resolve(path).c_str());
+	return SetNodeToTarget(this, &BDirectory::SetStatus, dir, path);
 }
 
 void BDirectory::Unset()

@@ -1,94 +1,84 @@
 #include "Statable.h"
 
-bool BStatable::IsFile() const
+namespace {
+
+bool HasFileType(const BStatable* statable, mode_t type)
 {
 	struct stat st;
-	return GetStat(&st) == B_OK && S_ISREG(st.st_mode);
+	return statable->GetStat(&st) == B_OK && (st.st_mode & S_IFMT) == type;
+}
+
+// One field of the stat into *out; B_BAD_VALUE without out, else the stat's status.
+template <typename Value, typename Pick>
+status_t GetStatField(const BStatable* statable, Value* out, Pick pick)
+{
+	struct stat st;
+	status_t status = statable->GetStat(&st);
+	if (status == B_OK && out != nullptr)
+		*out = pick(st);
+	return out == nullptr ? B_BAD_VALUE : status;
+}
+
+} // namespace
+
+bool BStatable::IsFile() const
+{
+	return HasFileType(this, S_IFREG);
 }
 
 bool BStatable::IsDirectory() const
 {
-	struct stat st;
-	return GetStat(&st) == B_OK && S_ISDIR(st.st_mode);
+	return HasFileType(this, S_IFDIR);
 }
 
 bool BStatable::IsSymLink() const
 {
-	struct stat st;
-	return GetStat(&st) == B_OK && S_ISLNK(st.st_mode);
+	return HasFileType(this, S_IFLNK);
 }
 
 status_t BStatable::GetNodeRef(node_ref* ref) const
 {
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK && ref != nullptr) {
-		ref->device = st.st_dev;
-		ref->node = st.st_ino;
-	}
-	return ref == nullptr ? B_BAD_VALUE : status;
+	return GetStatField(this, ref, [](const struct stat& st) {
+		node_ref value;
+		value.device = st.st_dev;
+		value.node = st.st_ino;
+		return value;
+	});
 }
 
 status_t BStatable::GetOwner(uid_t* owner) const
 {
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK && owner != nullptr)
-		*owner = st.st_uid;
-	return owner == nullptr ? B_BAD_VALUE : status;
+	return GetStatField(this, owner, [](const struct stat& st) { return st.st_uid; });
 }
 
 status_t BStatable::GetGroup(gid_t* group) const
 {
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK && group != nullptr)
-		*group = st.st_gid;
-	return group == nullptr ? B_BAD_VALUE : status;
+	return GetStatField(this, group, [](const struct stat& st) { return st.st_gid; });
 }
 
 status_t BStatable::GetPermissions(mode_t* permissions) const
 {
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK && permissions != nullptr)
-		*permissions = st.st_mode & ~S_IFMT;
-	return permissions == nullptr ? B_BAD_VALUE : status;
+	return GetStatField(this, permissions,
+	                    [](const struct stat& st) { return (mode_t)(st.st_mode & ~S_IFMT); });
 }
 
 status_t BStatable::GetSize(off_t* size) const
 {
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK && size != nullptr)
-		*size = st.st_size;
-	return size == nullptr ? B_BAD_VALUE : status;
+	return GetStatField(this, size, [](const struct stat& st) { return st.st_size; });
 }
 
 status_t BStatable::GetModificationTime(time_t* mtime) const
 {
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK && mtime != nullptr)
-		*mtime = st.st_mtime;
-	return mtime == nullptr ? B_BAD_VALUE : status;
+	return GetStatField(this, mtime, [](const struct stat& st) { return st.st_mtime; });
 }
 
 status_t BStatable::GetCreationTime(time_t* ctime) const
 {
 	// Linux keeps no creation time that stat reports; the change time is the closest.
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK && ctime != nullptr)
-		*ctime = st.st_ctime;
-	return ctime == nullptr ? B_BAD_VALUE : status;
+	return GetStatField(this, ctime, [](const struct stat& st) { return st.st_ctime; });
 }
 
 status_t BStatable::GetAccessTime(time_t* atime) const
 {
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK && atime != nullptr)
-		*atime = st.st_atime;
-	return atime == nullptr ? B_BAD_VALUE : status;
+	return GetStatField(this, atime, [](const struct stat& st) { return st.st_atime; });
 }

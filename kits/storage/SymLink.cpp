@@ -1,5 +1,6 @@
 #include "SymLink.h"
 
+#include "NodeTarget.h"
 #include "StoragePrivate.h"
 
 #include <Directory.h>
@@ -31,25 +32,12 @@ BSymLink::BSymLink(const BDirectory* dir, const char* path)
 
 status_t BSymLink::SetTo(const entry_ref* ref)
 {
-	Unset();
-	std::string path;
-	status_t status = ref == nullptr ? B_BAD_VALUE : PathForRef(ref, &path);
-	if (status != B_OK) {
-		SetStatus(status);
-		return status;
-	}
-	return SetTo(path.c_str());
+	return SetNodeToTarget(this, &BSymLink::SetStatus, ref);
 }
 
 status_t BSymLink::SetTo(const BEntry* entry)
 {
-	Unset();
-	if (entry == nullptr || entry->InitCheck() != B_OK) {
-		status_t status = entry == nullptr ? B_BAD_VALUE : entry->InitCheck();
-		SetStatus(status);
-		return status;
-	}
-	return SetTo(entry->PathString());
+	return SetNodeToTarget(this, &BSymLink::SetStatus, entry);
 }
 
 status_t BSymLink::SetTo(const char* path)
@@ -75,12 +63,7 @@ status_t BSymLink::SetTo(const char* path)
 
 status_t BSymLink::SetTo(const BDirectory* dir, const char* path)
 {
-	Unset();
-	if (dir == nullptr || dir->InitCheck() != B_OK || path == nullptr) {
-		SetStatus(B_BAD_VALUE);
-		return B_BAD_VALUE;
-	}
-	return SetTo(dir->Resolve(path).c_str());
+	return SetNodeToTarget(this, &BSymLink::SetStatus, dir, path);
 }
 
 void BSymLink::Unset()
