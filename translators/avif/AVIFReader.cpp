@@ -5,31 +5,15 @@
 #include <BitsWriter.h>
 #include <DataIO.h>
 #include <PixelLimit.h>
+#include <ReaderSupport.h>
 
 #include <avif/avif.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace {
-
-// The rest of the source, when it is no larger than a picture at the pixel limit could be.
-std::unique_ptr<uint8[]> readAll(BPositionIO* source, size_t* outSize)
-{
-	off_t start = source->Position();
-	off_t end = source->Seek(0, SEEK_END);
-	if (start < 0 || end < start || end - start > BPrivate::pixel_limit() * 4 + 65536)
-		return NULL;
-	size_t size = (size_t)(end - start);
-	std::unique_ptr<uint8[]> data(new (std::nothrow) uint8[size + 1]);
-	if (data == NULL || source->ReadAt(start, data.get(), size) != (ssize_t)size)
-		return NULL;
-	*outSize = size;
-	return data;
-}
 
 struct DecoderDestroy {
 	void operator()(avifDecoder* decoder) const { avifDecoderDestroy(decoder); }
@@ -53,20 +37,14 @@ status_t avif_identify(BPositionIO* source, translator_info* outInfo)
 		avif = memcmp(box + at, "avif", 4) == 0 || memcmp(box + at, "avis", 4) == 0;
 	if (!avif)
 		return B_NO_TRANSLATOR;
-	const translation_format& format = kAVIFFormats[0];
-	outInfo->type = format.type;
-	outInfo->group = format.group;
-	outInfo->quality = format.quality;
-	outInfo->capability = format.capability;
-	snprintf(outInfo->name, sizeof(outInfo->name), "%s", format.name);
-	snprintf(outInfo->MIME, sizeof(outInfo->MIME), "%s", format.MIME);
+	BPrivate::set_translator_info(kAVIFFormats[0], outInfo);
 	return B_OK;
 }
 
 status_t avif_read(BPositionIO* source, BPositionIO* destination)
 {
 	size_t size = 0;
-	std::unique_ptr<uint8[]> data = readAll(source, &size);
+	std::unique_ptr<uint8[]> data = BPrivate::read_rest_of_source(source, &size);
 	if (data == NULL)
 		return B_ILLEGAL_DATA;
 	std::unique_ptr<avifDecoder, DecoderDestroy> decoder(avifDecoderCreate());

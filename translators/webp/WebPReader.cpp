@@ -5,31 +5,15 @@
 #include <BitsWriter.h>
 #include <DataIO.h>
 #include <PixelLimit.h>
+#include <ReaderSupport.h>
 
 #include <webp/decode.h>
 #include <webp/demux.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace {
-
-// The rest of the source, when it is no larger than a picture at the pixel limit could be.
-std::unique_ptr<uint8[]> readAll(BPositionIO* source, size_t* outSize)
-{
-	off_t start = source->Position();
-	off_t end = source->Seek(0, SEEK_END);
-	if (start < 0 || end < start || end - start > BPrivate::pixel_limit() * 4 + 65536)
-		return NULL;
-	size_t size = (size_t)(end - start);
-	std::unique_ptr<uint8[]> data(new (std::nothrow) uint8[size + 1]);
-	if (data == NULL || source->ReadAt(start, data.get(), size) != (ssize_t)size)
-		return NULL;
-	*outSize = size;
-	return data;
-}
 
 struct AnimationDecoderDelete {
 	void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
@@ -79,20 +63,14 @@ status_t webp_identify(BPositionIO* source, translator_info* outInfo)
 	if (got < (ssize_t)sizeof(header) || memcmp(header, "RIFF", 4) != 0 ||
 	    memcmp(header + 8, "WEBPVP8", 7) != 0)
 		return B_NO_TRANSLATOR;
-	const translation_format& format = kWebPFormats[0];
-	outInfo->type = format.type;
-	outInfo->group = format.group;
-	outInfo->quality = format.quality;
-	outInfo->capability = format.capability;
-	snprintf(outInfo->name, sizeof(outInfo->name), "%s", format.name);
-	snprintf(outInfo->MIME, sizeof(outInfo->MIME), "%s", format.MIME);
+	BPrivate::set_translator_info(kWebPFormats[0], outInfo);
 	return B_OK;
 }
 
 status_t webp_read(BPositionIO* source, BPositionIO* destination)
 {
 	size_t size = 0;
-	std::unique_ptr<uint8[]> data = readAll(source, &size);
+	std::unique_ptr<uint8[]> data = BPrivate::read_rest_of_source(source, &size);
 	if (data == NULL)
 		return B_ILLEGAL_DATA;
 	WebPBitstreamFeatures features;
