@@ -93,20 +93,10 @@ TEST(RoundTripTest, ConversionBetweenEveryPairOfFormats)
 	// Picture → A → picture → B → picture: equal to the source when A and B are lossless, close
 	// (colour PSNR) when either is lossy.
 	auto source = MakePicture(64, 48, B_RGB32);
-	for (const Format& a : kFormats) {
-		auto first = Decode(Encode(*source, a.type));
-		ASSERT_NE(first, nullptr) << a.name;
-		for (const Format& b : kFormats) {
-			SCOPED_TRACE(std::string(a.name) + " to " + b.name);
-			auto second = Decode(Encode(*first, b.type));
-			ASSERT_NE(second, nullptr);
-			ASSERT_EQ(second->Bounds(), source->Bounds());
-			if (a.lossless && b.lossless)
-				EXPECT_EQ(ColourPSNR(*source, *second), 99) << "exact";
-			else
-				EXPECT_GT(ColourPSNR(*source, *second), a.lossless || b.lossless ? 30 : 28);
-		}
-	}
+	std::vector<ConversionFormat> formats;
+	for (const Format& format : kFormats)
+		formats.push_back({format.name, format.type, format.lossless});
+	ExpectConversionBetweenEveryPair(*source, formats);
 }
 
 TEST(RoundTripTest, NativeFormatThroughPlainStreams)

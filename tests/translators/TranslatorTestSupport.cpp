@@ -7,9 +7,12 @@
 #include <TranslatorRoster.h>
 #include <render/ColorConversion.h>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 std::unique_ptr<BBitmap> MakePicture(int32 width, int32 height, color_space space)
@@ -135,4 +138,42 @@ std::string WriteTemporaryFile(const std::string& name, const Bytes& bytes)
 		fclose(file);
 	}
 	return path;
+}
+
+translator_id TranslatorNamed(const char* wanted)
+{
+	BTranslatorRoster* roster = BTranslatorRoster::Default();
+	translator_id* ids = nullptr;
+	int32 count = 0;
+	roster->GetAllTranslators(&ids, &count);
+	translator_id found = 0;
+	for (int32 i = 0; i < count; i++) {
+		const char* name;
+		const char* info;
+		int32 version;
+		if (roster->GetTranslatorInfo(ids[i], &name, &info, &version) == B_OK &&
+		    strcmp(name, wanted) == 0)
+			found = ids[i];
+	}
+	delete[] ids;
+	return found;
+}
+
+void ExpectConversionBetweenEveryPair(const BBitmap& source,
+                                      const std::vector<ConversionFormat>& formats)
+{
+	for (const ConversionFormat& a : formats) {
+		auto first = Decode(Encode(source, a.type));
+		ASSERT_NE(first, nullptr) << a.name;
+		for (const ConversionFormat& b : formats) {
+			SCOPED_TRACE(std::string(a.name) + " to " + b.name);
+			auto second = Decode(Encode(*first, b.type));
+			ASSERT_NE(second, nullptr);
+			ASSERT_EQ(second->Bounds(), source.Bounds());
+			if (a.lossless && b.lossless)
+				EXPECT_EQ(ColourPSNR(source, *second), 99) << "exact";
+			else
+				EXPECT_GT(ColourPSNR(source, *second), a.lossless || b.lossless ? 30 : 28);
+		}
+	}
 }

@@ -28,3 +28,17 @@ double ColourPSNR(const BBitmap& a, const BBitmap& b);
 
 // Writes bytes to a file in the test's temporary folder and returns its path.
 std::string WriteTemporaryFile(const std::string& name, const Bytes& bytes);
+
+// The id of the installed translator of that name; 0 when there is none.
+translator_id TranslatorNamed(const char* name);
+
+struct ConversionFormat {
+	const char* name;
+	uint32 type;
+	bool lossless;
+};
+
+// Source → A → picture → B → picture over every pair of formats: equal to the source when A and
+// B are lossless, close (colour PSNR) when either is lossy.
+void ExpectConversionBetweenEveryPair(const BBitmap& source,
+                                      const std::vector<ConversionFormat>& formats);

@@ -34,25 +34,6 @@ const Expected kExpected[] = {
     {"WebP images", B_WEBP_FORMAT, "image/webp", "WebP image"},
 };
 
-translator_id TranslatorNamed(const char* wanted)
-{
-	BTranslatorRoster* roster = BTranslatorRoster::Default();
-	translator_id* ids = nullptr;
-	int32 count = 0;
-	roster->GetAllTranslators(&ids, &count);
-	translator_id found = 0;
-	for (int32 i = 0; i < count; i++) {
-		const char* name;
-		const char* info;
-		int32 version;
-		if (roster->GetTranslatorInfo(ids[i], &name, &info, &version) == B_OK &&
-		    strcmp(name, wanted) == 0)
-			found = ids[i];
-	}
-	delete[] ids;
-	return found;
-}
-
 bool IsNativeName(const char* name)
 {
 	for (const char* native :

@@ -185,12 +185,7 @@ TEST(MoreRoundTripTest, ConversionBetweenEveryPairOfFormats)
 	// Picture → A → picture → B → picture, over every translator at its default settings: equal
 	// to the source when A and B are lossless, close (colour PSNR) when either is lossy. GIF is
 	// lossy here: the picture has far more than 256 colours.
-	struct Format {
-		const char* name;
-		uint32 type;
-		bool lossless;
-	};
-	const Format formats[] = {
+	const std::vector<ConversionFormat> formats = {
 	    {"PNG", B_PNG_FORMAT, true},    {"JPEG", B_JPEG_FORMAT, false},
 	    {"BMP", B_BMP_FORMAT, true},    {"TGA", B_TGA_FORMAT, true},
 	    {"PPM", B_PPM_FORMAT, true},    {"TIFF", B_TIFF_FORMAT, true},
@@ -199,18 +194,5 @@ TEST(MoreRoundTripTest, ConversionBetweenEveryPairOfFormats)
 	};
 	auto source = MakePicture(64, 48, B_RGB32);
 	ASSERT_GT(ColourCount(*source), 256);
-	for (const Format& a : formats) {
-		auto first = Decode(Encode(*source, a.type));
-		ASSERT_NE(first, nullptr) << a.name;
-		for (const Format& b : formats) {
-			SCOPED_TRACE(std::string(a.name) + " to " + b.name);
-			auto second = Decode(Encode(*first, b.type));
-			ASSERT_NE(second, nullptr);
-			ASSERT_EQ(second->Bounds(), source->Bounds());
-			if (a.lossless && b.lossless)
-				EXPECT_EQ(ColourPSNR(*source, *second), 99) << "exact";
-			else
-				EXPECT_GT(ColourPSNR(*source, *second), a.lossless || b.lossless ? 30 : 28);
-		}
-	}
+	ExpectConversionBetweenEveryPair(*source, formats);
 }
