@@ -25,26 +25,12 @@ const Format kFormats[] = {
     {B_PPM_FORMAT, "PPM", true, false},
 };
 
-struct Layout {
-	const char* name;
-	color_space space;
-	int32 width;
-	int32 height;
-};
-
-const Layout kLayouts[] = {
-    {"opaque RGB", B_RGB32, 37, 23},    {"RGBA with alpha", B_RGBA32, 31, 17},
-    {"grey", B_GRAY8, 19, 11},          {"palette", B_CMAP8, 16, 9},
-    {"1 x 1", B_RGB32, 1, 1},           {"3 x 5", B_RGB32, 3, 5},
-    {"odd RGBA 5 x 3", B_RGBA32, 5, 3},
-};
-
 } // namespace
 
 TEST(RoundTripTest, EveryFormatAndLayout)
 {
 	for (const Format& format : kFormats) {
-		for (const Layout& layout : kLayouts) {
+		for (const PictureLayout& layout : kPictureLayouts) {
 			SCOPED_TRACE(std::string(format.name) + ", " + layout.name);
 			auto picture = MakePicture(layout.width, layout.height, layout.space);
 			Bytes file = Encode(*picture, format.type);

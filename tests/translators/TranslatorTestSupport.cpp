@@ -15,6 +15,13 @@
 #include <cstring>
 #include <unistd.h>
 
+const std::vector<PictureLayout> kPictureLayouts = {
+    {"opaque RGB", B_RGB32, 37, 23},    {"RGBA with alpha", B_RGBA32, 31, 17},
+    {"grey", B_GRAY8, 19, 11},          {"palette", B_CMAP8, 16, 9},
+    {"1 x 1", B_RGB32, 1, 1},           {"3 x 5", B_RGB32, 3, 5},
+    {"odd RGBA 5 x 3", B_RGBA32, 5, 3},
+};
+
 std::unique_ptr<BBitmap> MakePicture(int32 width, int32 height, color_space space)
 {
 	if (space != B_RGB32 && space != B_RGBA32 && space != B_GRAY8 && space != B_CMAP8) {

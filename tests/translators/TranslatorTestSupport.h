@@ -42,3 +42,13 @@ struct ConversionFormat {
 // B are lossless, close (colour PSNR) when either is lossy.
 void ExpectConversionBetweenEveryPair(const BBitmap& source,
                                       const std::vector<ConversionFormat>& formats);
+
+// A picture shape the round trips go through: every pixel layout, and tiny and odd sizes.
+struct PictureLayout {
+	const char* name;
+	color_space space;
+	int32 width;
+	int32 height;
+};
+
+extern const std::vector<PictureLayout> kPictureLayouts;

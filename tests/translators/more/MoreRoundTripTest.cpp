@@ -48,19 +48,13 @@ const Variant kVariants[] = {
      30},
 };
 
-struct Layout {
-	const char* name;
-	color_space space;
-	int32 width;
-	int32 height;
-};
-
-const Layout kLayouts[] = {
-    {"opaque RGB", B_RGB32, 37, 23},    {"RGBA with alpha", B_RGBA32, 31, 17},
-    {"grey", B_GRAY8, 19, 11},          {"palette", B_CMAP8, 16, 9},
-    {"1 x 1", B_RGB32, 1, 1},           {"3 x 5", B_RGB32, 3, 5},
-    {"odd RGBA 5 x 3", B_RGBA32, 5, 3}, {"many colours", B_RGB32, 64, 48},
-};
+// The shared layouts and one with far more than 256 colours, for GIF's quantising.
+std::vector<PictureLayout> Layouts()
+{
+	std::vector<PictureLayout> layouts = kPictureLayouts;
+	layouts.push_back({"many colours", B_RGB32, 64, 48});
+	return layouts;
+}
 
 int ColourCount(const BBitmap& picture)
 {
@@ -129,7 +123,7 @@ double VisiblePSNR(const BBitmap& want, const BBitmap& got, AlphaKind alpha)
 TEST(MoreRoundTripTest, EveryFormatAndLayout)
 {
 	for (const Variant& variant : kVariants) {
-		for (const Layout& layout : kLayouts) {
+		for (const PictureLayout& layout : Layouts()) {
 			SCOPED_TRACE(std::string(variant.name) + ", " + layout.name);
 			BMessage settings;
 			for (const auto& [key, value] : variant.settings)
