@@ -48,12 +48,14 @@ function(quernix_program NAME)
 		INSTALL_RPATH "$ORIGIN/lib")
 endfunction()
 
-# quernix_test(NAME SOURCES ... [DEPS libs...] [ENVIRONMENT vars...] [WRAPPER cmd...])
+# quernix_test(NAME SOURCES ... [DEPS libs...] [ENVIRONMENT vars...] [WRAPPER cmd...] [SERIAL])
 # A GoogleTest program run by CTest. Each test gets a home and settings folder of its own,
 # so no test reads or writes the user's files. WRAPPER runs it under another program (Xvfb).
+# SERIAL runs it while no other test runs: tests of a real display wait on an X server and a
+# window manager, which a machine busy with parallel tests can slow past their patience.
 set(QUERNIX_TEST_DATA ${CMAKE_SOURCE_DIR}/tests/data)
 function(quernix_test NAME)
-	cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;WRAPPER;LABELS" ${ARGN})
+	cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;WRAPPER;LABELS" ${ARGN})
 	add_executable(${NAME} ${T_SOURCES})
 	target_link_libraries(${NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
 		Threads::Threads)
@@ -69,6 +71,9 @@ function(quernix_test NAME)
 	set(sanitizer_env "")
 	if(QUERNIX_SANITIZE)
 		set(sanitizer_env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp;")
+	endif()
+	if(T_SERIAL)
+		set_tests_properties(${NAME} PROPERTIES RUN_SERIAL TRUE)
 	endif()
 	set_tests_properties(${NAME} PROPERTIES
 		TIMEOUT ${T_TIMEOUT}
