@@ -16,7 +16,7 @@ Filter::~Filter()
 // Whole pixels move, so the fourth byte travels with its colours. The source is read forwards
 // (the stores go backwards), which the memory system streams better than backward reads.
 __attribute__((target_clones("avx2", "default"))) static void MirrorRow(const uint32* in,
-	uint32* out, int32 maxX)
+                                                                        uint32* out, int32 maxX)
 {
 	uint32* target = out + maxX;
 	for (int32 x = 0; x <= maxX; x++)

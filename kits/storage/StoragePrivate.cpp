@@ -227,9 +227,8 @@ status_t PathForRef(const entry_ref* ref, std::string* path)
 	// A remembered folder may have moved or gone since, and its inode been given to another:
 	// the path counts only while it still leads to the folder.
 	struct stat st;
-	if (!folder.empty()
-		&& (stat(folder.c_str(), &st) != 0 || st.st_dev != ref->device
-			|| st.st_ino != ref->directory)) {
+	if (!folder.empty() && (stat(folder.c_str(), &st) != 0 || st.st_dev != ref->device ||
+	                        st.st_ino != ref->directory)) {
 		std::lock_guard<std::mutex> lock(sFolderLock);
 		sFolders.erase(FolderKey{ref->device, ref->directory});
 		folder.clear();
