@@ -371,14 +371,14 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
 	s.topView->SetNextHandler(this);
 	s.topView->AttachTree(this, nullptr);
 
-	NativeWindowSpec spec;
-	spec.frame = s.frame;
-	spec.title = s.title;
-	spec.look = look;
-	spec.feel = feel;
-	spec.flags = flags;
+	NativeWindowTraits traits;
+	traits.frame = s.frame;
+	traits.title = s.title;
+	traits.look = look;
+	traits.feel = feel;
+	traits.flags = flags;
 	s.messenger = BMessenger(this);
-	s.nativeId = DisplayBackend::Default()->CreateWindow(spec, &s);
+	s.nativeId = DisplayBackend::Default()->CreateWindow(traits, &s);
 	if (s.nativeId > 0) {
 		std::lock_guard<std::mutex> lock(sNativeLock);
 		sNativeWindows[s.nativeId] = this;

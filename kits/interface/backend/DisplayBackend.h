@@ -65,7 +65,7 @@ public:
 	virtual void DisplayEventArrived(const DisplayEvent& event) = 0;
 };
 
-struct NativeWindowSpec {
+struct NativeWindowTraits {
 	BRect frame; // content area, screen coordinates
 	std::string title;
 	window_look look = B_TITLED_WINDOW_LOOK;
@@ -114,7 +114,7 @@ public:
 	virtual const char* Name() const = 0;
 	virtual BRect ScreenFrame() = 0;
 
-	virtual native_window_id CreateWindow(const NativeWindowSpec& spec,
+	virtual native_window_id CreateWindow(const NativeWindowTraits& traits,
 	                                      DisplayListener* listener) = 0;
 	// After this returns, the listener receives no further events.
 	virtual void DestroyWindow(native_window_id id) = 0;

@@ -56,15 +56,15 @@ void HeadlessBackend::Resize(Window& window, int32 width, int32 height)
 	window.height = height;
 }
 
-native_window_id HeadlessBackend::CreateWindow(const NativeWindowSpec& spec,
+native_window_id HeadlessBackend::CreateWindow(const NativeWindowTraits& traits,
                                                DisplayListener* listener)
 {
 	std::lock_guard<std::mutex> lock(fLock);
 	native_window_id id = fNextId++;
 	Window& window = fWindows[id];
-	window.spec = spec;
+	window.traits = traits;
 	window.listener = listener;
-	Resize(window, (int32)spec.frame.Width() + 1, (int32)spec.frame.Height() + 1);
+	Resize(window, (int32)traits.frame.Width() + 1, (int32)traits.frame.Height() + 1);
 	fStack.push_back(id);
 	return id;
 }
@@ -86,7 +86,7 @@ void HeadlessBackend::DestroyWindow(native_window_id id)
 			for (native_window_id other : fStack) {
 				Window* window = Find(other);
 				if (window->visible && !window->minimized &&
-				    (window->spec.flags & B_AVOID_FOCUS) == 0) {
+				    (window->traits.flags & B_AVOID_FOCUS) == 0) {
 					SetActiveLocked(other, &events);
 					break;
 				}
@@ -125,7 +125,7 @@ void HeadlessBackend::ShowWindow(native_window_id id, bool show)
 		if (show) {
 			fStack.erase(std::remove(fStack.begin(), fStack.end(), id), fStack.end());
 			fStack.insert(fStack.begin(), id);
-			if ((window->spec.flags & B_AVOID_FOCUS) == 0)
+			if ((window->traits.flags & B_AVOID_FOCUS) == 0)
 				SetActiveLocked(id, &events);
 		} else if (fActive == id) {
 			SetActiveLocked(0, &events);
@@ -144,12 +144,12 @@ void HeadlessBackend::MoveWindow(native_window_id id, BPoint leftTop)
 			return;
 		leftTop.x = std::round(leftTop.x);
 		leftTop.y = std::round(leftTop.y);
-		if (window->spec.frame.LeftTop() == leftTop)
+		if (window->traits.frame.LeftTop() == leftTop)
 			return;
-		window->spec.frame.OffsetTo(leftTop);
+		window->traits.frame.OffsetTo(leftTop);
 		DisplayEvent event;
 		event.kind = DisplayEvent::kMoved;
-		event.frame = window->spec.frame;
+		event.frame = window->traits.frame;
 		events.emplace_back(id, event);
 	}
 	Deliver(events);
@@ -163,19 +163,19 @@ void HeadlessBackend::ResizeWindow(native_window_id id, float width, float heigh
 		Window* window = Find(id);
 		if (window == nullptr)
 			return;
-		const NativeWindowSpec& spec = window->spec;
-		width =
-		    std::round(std::clamp(width, spec.minWidth, std::max(spec.minWidth, spec.maxWidth)));
+		const NativeWindowTraits& traits = window->traits;
+		width = std::round(
+		    std::clamp(width, traits.minWidth, std::max(traits.minWidth, traits.maxWidth)));
 		height = std::round(
-		    std::clamp(height, spec.minHeight, std::max(spec.minHeight, spec.maxHeight)));
-		if (window->spec.frame.Width() == width && window->spec.frame.Height() == height)
+		    std::clamp(height, traits.minHeight, std::max(traits.minHeight, traits.maxHeight)));
+		if (window->traits.frame.Width() == width && window->traits.frame.Height() == height)
 			return;
-		window->spec.frame.right = window->spec.frame.left + width;
-		window->spec.frame.bottom = window->spec.frame.top + height;
+		window->traits.frame.right = window->traits.frame.left + width;
+		window->traits.frame.bottom = window->traits.frame.top + height;
 		Resize(*window, (int32)width + 1, (int32)height + 1);
 		DisplayEvent event;
 		event.kind = DisplayEvent::kResized;
-		event.frame = window->spec.frame;
+		event.frame = window->traits.frame;
 		events.emplace_back(id, event);
 	}
 	Deliver(events);
@@ -185,7 +185,7 @@ void HeadlessBackend::SetTitle(native_window_id id, const char* title)
 {
 	std::lock_guard<std::mutex> lock(fLock);
 	if (Window* window = Find(id))
-		window->spec.title = title != nullptr ? title : "";
+		window->traits.title = title != nullptr ? title : "";
 }
 
 void HeadlessBackend::SetSizeLimits(native_window_id id, float minWidth, float maxWidth,
@@ -193,10 +193,10 @@ void HeadlessBackend::SetSizeLimits(native_window_id id, float minWidth, float m
 {
 	std::lock_guard<std::mutex> lock(fLock);
 	if (Window* window = Find(id)) {
-		window->spec.minWidth = minWidth;
-		window->spec.maxWidth = maxWidth;
-		window->spec.minHeight = minHeight;
-		window->spec.maxHeight = maxHeight;
+		window->traits.minWidth = minWidth;
+		window->traits.maxWidth = maxWidth;
+		window->traits.minHeight = minHeight;
+		window->traits.maxHeight = maxHeight;
 	}
 }
 
@@ -204,9 +204,9 @@ void HeadlessBackend::SetLook(native_window_id id, window_look look, window_feel
 {
 	std::lock_guard<std::mutex> lock(fLock);
 	if (Window* window = Find(id)) {
-		window->spec.look = look;
-		window->spec.feel = feel;
-		window->spec.flags = flags;
+		window->traits.look = look;
+		window->traits.feel = feel;
+		window->traits.flags = flags;
 	}
 }
 
@@ -284,7 +284,7 @@ native_window_id HeadlessBackend::WindowAtLocked(BPoint point)
 {
 	for (native_window_id id : fStack) {
 		Window* window = Find(id);
-		if (window->visible && !window->minimized && window->spec.frame.Contains(point))
+		if (window->visible && !window->minimized && window->traits.frame.Contains(point))
 			return id;
 	}
 	return 0;
@@ -319,7 +319,7 @@ DisplayEvent HeadlessBackend::PointerEvent(DisplayEvent::Kind kind, native_windo
 	event.buttons = fPointer.buttons;
 	event.modifiers = fPointer.modifiers;
 	if (Window* window = Find(id))
-		event.where = fPointer.where - window->spec.frame.LeftTop();
+		event.where = fPointer.where - window->traits.frame.LeftTop();
 	return event;
 }
 
@@ -352,7 +352,7 @@ void HeadlessBackend::PressButtons(uint32 buttons, int32 clicks)
 			fGrab = WindowAtLocked(fPointer.where);
 			if (fGrab != 0) {
 				Window* window = Find(fGrab);
-				if ((window->spec.flags & B_AVOID_FOCUS) == 0) {
+				if ((window->traits.flags & B_AVOID_FOCUS) == 0) {
 					fStack.erase(std::remove(fStack.begin(), fStack.end(), fGrab), fStack.end());
 					fStack.insert(fStack.begin(), fGrab);
 					SetActiveLocked(fGrab, &events);
@@ -452,7 +452,7 @@ void HeadlessBackend::DropFiles(BPoint screenPoint, const std::vector<std::strin
 		event.kind = DisplayEvent::kDropFiles;
 		event.when = system_time();
 		event.screenWhere = screenPoint;
-		event.where = screenPoint - Find(target)->spec.frame.LeftTop();
+		event.where = screenPoint - Find(target)->traits.frame.LeftTop();
 		event.paths = paths;
 		events.emplace_back(target, event);
 	}
@@ -471,7 +471,7 @@ void HeadlessBackend::DropColor(BPoint screenPoint, rgb_color color)
 		event.kind = DisplayEvent::kDropColor;
 		event.when = system_time();
 		event.screenWhere = screenPoint;
-		event.where = screenPoint - Find(target)->spec.frame.LeftTop();
+		event.where = screenPoint - Find(target)->traits.frame.LeftTop();
 		event.color = color;
 		events.emplace_back(target, event);
 	}
@@ -521,14 +521,14 @@ BRect HeadlessBackend::WindowFrame(native_window_id id)
 {
 	std::lock_guard<std::mutex> lock(fLock);
 	Window* window = Find(id);
-	return window != nullptr ? window->spec.frame : BRect();
+	return window != nullptr ? window->traits.frame : BRect();
 }
 
 std::string HeadlessBackend::WindowTitle(native_window_id id)
 {
 	std::lock_guard<std::mutex> lock(fLock);
 	Window* window = Find(id);
-	return window != nullptr ? window->spec.title : std::string();
+	return window != nullptr ? window->traits.title : std::string();
 }
 
 bool HeadlessBackend::IsVisible(native_window_id id)

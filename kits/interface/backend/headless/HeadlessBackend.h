@@ -19,7 +19,8 @@ public:
 	const char* Name() const override { return "headless"; }
 	BRect ScreenFrame() override;
 
-	native_window_id CreateWindow(const NativeWindowSpec& spec, DisplayListener* listener) override;
+	native_window_id CreateWindow(const NativeWindowTraits& traits,
+	                              DisplayListener* listener) override;
 	void DestroyWindow(native_window_id id) override;
 	void ShowWindow(native_window_id id, bool show) override;
 	void MoveWindow(native_window_id id, BPoint leftTop) override;
@@ -64,7 +65,7 @@ public:
 
 private:
 	struct Window {
-		NativeWindowSpec spec;
+		NativeWindowTraits traits;
 		DisplayListener* listener = nullptr;
 		bool visible = false;
 		bool minimized = false;

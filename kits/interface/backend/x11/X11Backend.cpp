@@ -105,7 +105,7 @@ struct XWindow {
 	native_window_id id = 0;
 	Window xid = 0;
 	DisplayListener* listener = nullptr;
-	NativeWindowSpec spec;
+	NativeWindowTraits traits;
 	BRect reported; // the frame the listener last heard of
 	bool visible = false;
 	bool mapped = false;
@@ -139,7 +139,8 @@ public:
 
 	const char* Name() const override { return "x11"; }
 	BRect ScreenFrame() override;
-	native_window_id CreateWindow(const NativeWindowSpec& spec, DisplayListener* listener) override;
+	native_window_id CreateWindow(const NativeWindowTraits& traits,
+	                              DisplayListener* listener) override;
 	void DestroyWindow(native_window_id id) override;
 	void ShowWindow(native_window_id id, bool show) override;
 	void MoveWindow(native_window_id id, BPoint leftTop) override;
@@ -370,15 +371,16 @@ bool X11Backend::HasWindowManager()
 	return found;
 }
 
-native_window_id X11Backend::CreateWindow(const NativeWindowSpec& spec, DisplayListener* listener)
+native_window_id X11Backend::CreateWindow(const NativeWindowTraits& traits,
+                                          DisplayListener* listener)
 {
 	std::lock_guard<std::mutex> lock(fLock);
 	native_window_id id = fNextId++;
 	XWindow& window = fWindows[id];
 	window.id = id;
 	window.listener = listener;
-	window.spec = spec;
-	window.reported = spec.frame;
+	window.traits = traits;
+	window.reported = traits.frame;
 
 	XSetWindowAttributes attributes{};
 	attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
@@ -388,10 +390,10 @@ native_window_id X11Backend::CreateWindow(const NativeWindowSpec& spec, DisplayL
 	attributes.bit_gravity = NorthWestGravity;
 	attributes.background_pixel = WhitePixel(fDisplay, fScreen);
 	attributes.colormap = DefaultColormap(fDisplay, fScreen);
-	unsigned int width = (unsigned int)std::max(1.0f, spec.frame.Width() + 1);
-	unsigned int height = (unsigned int)std::max(1.0f, spec.frame.Height() + 1);
-	window.xid = XCreateWindow(fDisplay, fRoot, (int)spec.frame.left, (int)spec.frame.top, width,
-	                           height, 0, fDepth, InputOutput, fVisual,
+	unsigned int width = (unsigned int)std::max(1.0f, traits.frame.Width() + 1);
+	unsigned int height = (unsigned int)std::max(1.0f, traits.frame.Height() + 1);
+	window.xid = XCreateWindow(fDisplay, fRoot, (int)traits.frame.left, (int)traits.frame.top,
+	                           width, height, 0, fDepth, InputOutput, fVisual,
 	                           CWEventMask | CWBitGravity | CWBackPixel | CWColormap, &attributes);
 	window.gc = XCreateGC(fDisplay, window.xid, 0, nullptr);
 
@@ -413,9 +415,9 @@ native_window_id X11Backend::CreateWindow(const NativeWindowSpec& spec, DisplayL
 		window.ic = XCreateIC(fIM, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
 		                      XNClientWindow, window.xid, XNFocusWindow, window.xid, nullptr);
 	}
-	XStoreName(fDisplay, window.xid, spec.title.c_str());
+	XStoreName(fDisplay, window.xid, traits.title.c_str());
 	XChangeProperty(fDisplay, window.xid, fAtoms.netWmName, fAtoms.utf8String, 8, PropModeReplace,
-	                (const unsigned char*)spec.title.data(), (int)spec.title.size());
+	                (const unsigned char*)traits.title.data(), (int)traits.title.size());
 	ApplyHints(&window);
 	ApplyType(&window);
 	XFlush(fDisplay);
@@ -440,24 +442,24 @@ void X11Backend::DestroyWindow(native_window_id id)
 
 void X11Backend::ApplyHints(XWindow* window)
 {
-	const NativeWindowSpec& spec = window->spec;
+	const NativeWindowTraits& traits = window->traits;
 	XSizeHints* hints = XAllocSizeHints();
 	hints->flags = PMinSize | PMaxSize | PPosition | USPosition | PWinGravity;
-	hints->x = (int)spec.frame.left;
-	hints->y = (int)spec.frame.top;
+	hints->x = (int)traits.frame.left;
+	hints->y = (int)traits.frame.top;
 	hints->win_gravity = NorthWestGravity;
-	if (spec.flags & B_NOT_RESIZABLE) {
-		hints->min_width = hints->max_width = (int)spec.frame.Width() + 1;
-		hints->min_height = hints->max_height = (int)spec.frame.Height() + 1;
+	if (traits.flags & B_NOT_RESIZABLE) {
+		hints->min_width = hints->max_width = (int)traits.frame.Width() + 1;
+		hints->min_height = hints->max_height = (int)traits.frame.Height() + 1;
 	} else {
-		hints->min_width = (int)spec.minWidth + 1;
-		hints->min_height = (int)spec.minHeight + 1;
-		hints->max_width = (int)std::min(spec.maxWidth, 32766.0f) + 1;
-		hints->max_height = (int)std::min(spec.maxHeight, 32766.0f) + 1;
-		if (spec.flags & B_NOT_H_RESIZABLE)
-			hints->min_width = hints->max_width = (int)spec.frame.Width() + 1;
-		if (spec.flags & B_NOT_V_RESIZABLE)
-			hints->min_height = hints->max_height = (int)spec.frame.Height() + 1;
+		hints->min_width = (int)traits.minWidth + 1;
+		hints->min_height = (int)traits.minHeight + 1;
+		hints->max_width = (int)std::min(traits.maxWidth, 32766.0f) + 1;
+		hints->max_height = (int)std::min(traits.maxHeight, 32766.0f) + 1;
+		if (traits.flags & B_NOT_H_RESIZABLE)
+			hints->min_width = hints->max_width = (int)traits.frame.Width() + 1;
+		if (traits.flags & B_NOT_V_RESIZABLE)
+			hints->min_height = hints->max_height = (int)traits.frame.Height() + 1;
 	}
 	XSetWMNormalHints(fDisplay, window->xid, hints);
 	XFree(hints);
@@ -465,13 +467,14 @@ void X11Backend::ApplyHints(XWindow* window)
 
 void X11Backend::ApplyType(XWindow* window)
 {
-	const NativeWindowSpec& spec = window->spec;
+	const NativeWindowTraits& traits = window->traits;
 	Atom type = fAtoms.typeNormal;
-	bool modal = spec.feel == B_MODAL_APP_WINDOW_FEEL || spec.feel == B_MODAL_SUBSET_WINDOW_FEEL ||
-	             spec.feel == B_MODAL_ALL_WINDOW_FEEL;
-	bool floating = spec.feel == B_FLOATING_APP_WINDOW_FEEL ||
-	                spec.feel == B_FLOATING_SUBSET_WINDOW_FEEL ||
-	                spec.feel == B_FLOATING_ALL_WINDOW_FEEL;
+	bool modal = traits.feel == B_MODAL_APP_WINDOW_FEEL ||
+	             traits.feel == B_MODAL_SUBSET_WINDOW_FEEL ||
+	             traits.feel == B_MODAL_ALL_WINDOW_FEEL;
+	bool floating = traits.feel == B_FLOATING_APP_WINDOW_FEEL ||
+	                traits.feel == B_FLOATING_SUBSET_WINDOW_FEEL ||
+	                traits.feel == B_FLOATING_ALL_WINDOW_FEEL;
 	if (modal)
 		type = fAtoms.typeDialog;
 	else if (floating)
@@ -484,7 +487,7 @@ void X11Backend::ApplyType(XWindow* window)
 	}
 	// Motif hints: flags (decorations), functions, decorations, input mode, status.
 	long motif[5] = {2, 0, 1, 0, 0};
-	if (spec.look == B_NO_BORDER_WINDOW_LOOK)
+	if (traits.look == B_NO_BORDER_WINDOW_LOOK)
 		motif[2] = 0;
 	XChangeProperty(fDisplay, window->xid, fAtoms.motifHints, fAtoms.motifHints, 32,
 	                PropModeReplace, (unsigned char*)motif, 5);
@@ -507,20 +510,21 @@ void X11Backend::ShowWindow(native_window_id id, bool show)
 		           &request);
 		// Where the program placed the content area, decorations around it: corrected once
 		// the window manager has framed it.
-		window->wanted = window->spec.frame.LeftTop();
+		window->wanted = window->traits.frame.LeftTop();
 		window->placePending = true;
 		// A modal or floating window stays with a normal window of ours, the most recent.
-		if (window->spec.feel != B_NORMAL_WINDOW_FEEL) {
+		if (window->traits.feel != B_NORMAL_WINDOW_FEEL) {
 			for (auto it = fWindows.rbegin(); it != fWindows.rend(); ++it) {
 				XWindow& other = it->second;
-				if (&other != window && other.visible && other.spec.feel == B_NORMAL_WINDOW_FEEL) {
+				if (&other != window && other.visible &&
+				    other.traits.feel == B_NORMAL_WINDOW_FEEL) {
 					XSetTransientForHint(fDisplay, window->xid, other.xid);
 					break;
 				}
 			}
 		}
-		XMoveWindow(fDisplay, window->xid, (int)window->spec.frame.left,
-		            (int)window->spec.frame.top);
+		XMoveWindow(fDisplay, window->xid, (int)window->traits.frame.left,
+		            (int)window->traits.frame.top);
 		XMapRaised(fDisplay, window->xid);
 	} else {
 		XWithdrawWindow(fDisplay, window->xid, fScreen);
@@ -534,13 +538,13 @@ void X11Backend::MoveWindow(native_window_id id, BPoint leftTop)
 	XWindow* window = Find(id);
 	if (window == nullptr)
 		return;
-	window->spec.frame.OffsetTo(std::round(leftTop.x), std::round(leftTop.y));
-	window->wanted = window->spec.frame.LeftTop();
+	window->traits.frame.OffsetTo(std::round(leftTop.x), std::round(leftTop.y));
+	window->wanted = window->traits.frame.LeftTop();
 	window->placePending = !window->mapped;
 	// A window manager places the frame's outer corner there; the content lies inside the
 	// decorations it reported.
-	int x = (int)window->spec.frame.left - (window->mapped ? (int)window->extents[0] : 0);
-	int y = (int)window->spec.frame.top - (window->mapped ? (int)window->extents[2] : 0);
+	int x = (int)window->traits.frame.left - (window->mapped ? (int)window->extents[0] : 0);
+	int y = (int)window->traits.frame.top - (window->mapped ? (int)window->extents[2] : 0);
 	XMoveWindow(fDisplay, window->xid, x, y);
 	XFlush(fDisplay);
 }
@@ -551,9 +555,9 @@ void X11Backend::ResizeWindow(native_window_id id, float width, float height)
 	XWindow* window = Find(id);
 	if (window == nullptr)
 		return;
-	window->spec.frame.right = window->spec.frame.left + std::round(width);
-	window->spec.frame.bottom = window->spec.frame.top + std::round(height);
-	if (window->spec.flags & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE))
+	window->traits.frame.right = window->traits.frame.left + std::round(width);
+	window->traits.frame.bottom = window->traits.frame.top + std::round(height);
+	if (window->traits.flags & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE))
 		ApplyHints(window);
 	XResizeWindow(fDisplay, window->xid, (unsigned int)std::round(width) + 1,
 	              (unsigned int)std::round(height) + 1);
@@ -566,11 +570,11 @@ void X11Backend::SetTitle(native_window_id id, const char* title)
 	XWindow* window = Find(id);
 	if (window == nullptr)
 		return;
-	window->spec.title = title != nullptr ? title : "";
-	XStoreName(fDisplay, window->xid, window->spec.title.c_str());
+	window->traits.title = title != nullptr ? title : "";
+	XStoreName(fDisplay, window->xid, window->traits.title.c_str());
 	XChangeProperty(fDisplay, window->xid, fAtoms.netWmName, fAtoms.utf8String, 8, PropModeReplace,
-	                (const unsigned char*)window->spec.title.data(),
-	                (int)window->spec.title.size());
+	                (const unsigned char*)window->traits.title.data(),
+	                (int)window->traits.title.size());
 	XFlush(fDisplay);
 }
 
@@ -581,10 +585,10 @@ void X11Backend::SetSizeLimits(native_window_id id, float minWidth, float maxWid
 	XWindow* window = Find(id);
 	if (window == nullptr)
 		return;
-	window->spec.minWidth = minWidth;
-	window->spec.maxWidth = maxWidth;
-	window->spec.minHeight = minHeight;
-	window->spec.maxHeight = maxHeight;
+	window->traits.minWidth = minWidth;
+	window->traits.maxWidth = maxWidth;
+	window->traits.minHeight = minHeight;
+	window->traits.maxHeight = maxHeight;
 	ApplyHints(window);
 	XFlush(fDisplay);
 }
@@ -595,9 +599,9 @@ void X11Backend::SetLook(native_window_id id, window_look look, window_feel feel
 	XWindow* window = Find(id);
 	if (window == nullptr)
 		return;
-	window->spec.look = look;
-	window->spec.feel = feel;
-	window->spec.flags = flags;
+	window->traits.look = look;
+	window->traits.feel = feel;
+	window->traits.flags = flags;
 	ApplyHints(window);
 	ApplyType(window);
 	XFlush(fDisplay);
@@ -1051,7 +1055,7 @@ void X11Backend::HandleConfigure(XWindow* window, EventList* events)
 	if (correcting)
 		frame.OffsetTo(window->reported.LeftTop());
 	window->reported = frame;
-	window->spec.frame = frame;
+	window->traits.frame = frame;
 }
 
 // Without _NET_FRAME_EXTENTS: the decorations are the distance from the frame the window
