@@ -21,6 +21,19 @@ int32 Pack(rgb_color c)
 	return (int32)(((uint32)c.red << 24) | ((uint32)c.green << 16) | ((uint32)c.blue << 8) |
 	               c.alpha);
 }
+
+// Ramp 0 is grey (all three channels at once), ramps 1 to 3 are red, green and blue.
+void SetRampLevel(rgb_color* c, int32 ramp, uint8 level)
+{
+	if (ramp == 0)
+		c->red = c->green = c->blue = level;
+	else if (ramp == 1)
+		c->red = level;
+	else if (ramp == 2)
+		c->green = level;
+	else
+		c->blue = level;
+}
 } // namespace
 
 BColorControl::BColorControl(BPoint leftTop, color_control_layout layout, float cellSize,
@@ -115,14 +128,7 @@ void BColorControl::Draw(BRect)
 		for (int32 cell = 0; cell < cells; cell++) {
 			uint8 level = (uint8)(cells > 1 ? cell * 255 / (cells - 1) : 255);
 			rgb_color c = {0, 0, 0, 255};
-			if (channel == 0)
-				c = make_color(level, level, level);
-			else if (channel == 1)
-				c.red = level;
-			else if (channel == 2)
-				c.green = level;
-			else
-				c.blue = level;
+			SetRampLevel(&c, channel, level);
 			if (!IsEnabled())
 				c = ControlLook::Tint(c, 60);
 			SetHighColor(c);
@@ -156,14 +162,7 @@ void BColorControl::SetFromPoint(BPoint where)
 	if (fTrackChannel >= 0)
 		channel = fTrackChannel;
 	rgb_color c = ValueAsColor();
-	if (channel == 0)
-		c.red = c.green = c.blue = level;
-	else if (channel == 1)
-		c.red = level;
-	else if (channel == 2)
-		c.green = level;
-	else
-		c.blue = level;
+	SetRampLevel(&c, channel, level);
 	if (Pack(c) == Value())
 		return;
 	SetValue(c);
