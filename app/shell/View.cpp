@@ -89,7 +89,6 @@ View::View(BRect frame) : BView(frame, "QuernixView", B_FOLLOW_ALL, B_WILL_DRAW 
 
 	SetViewColor(fSettings.MainBackgroundViewColor);
 	BuildMenus();
-	BuildPanels();
 	BuildImageBox();
 	BuildFilterBox();
 	BuildFileOptionsBox();
@@ -211,12 +210,8 @@ void View::BuildMenus()
 	AddChild(fMenuBar);
 }
 
-void View::BuildPanels()
-{
-	// Made when first shown, in the window's thread: a panel's window belongs to the thread that
-	// makes it until it runs.
-}
-
+// Panels are made when first shown, in the window's thread: a panel's window belongs to the
+// thread that makes it until it runs.
 void View::ShowPanel(uint32 command)
 {
 	struct {
@@ -443,11 +438,6 @@ void View::Draw(BRect update)
 			Window()->Sync();
 	}
 	BView::Draw(update);
-}
-
-void View::MouseUp(BPoint where)
-{
-	BView::MouseUp(where);
 }
 
 void View::LoadAllFilters()

@@ -47,7 +47,6 @@ public:
 
 	void MessageReceived(BMessage* message) override;
 	void Draw(BRect update) override;
-	void MouseUp(BPoint where) override;
 	void Pulse() override;
 
 	// Settings: read at construction, written at quit.
@@ -114,7 +113,6 @@ private:
 
 	void InstallListTypes();
 	void BuildMenus();
-	void BuildPanels();
 	void BuildImageBox();
 	void BuildFilterBox();
 	void BuildFileOptionsBox();
