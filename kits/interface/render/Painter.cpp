@@ -274,6 +274,32 @@ bool InArc(double cx, double cy, int32 x, int32 y, double start, double span)
 	return d <= span + 1e-9;
 }
 
+// An arc of the ellipse inscribed in rect: its outline with a pen of width w, or filled when w
+// is 0.
+void DrawArc(const RenderTarget& target, const DrawState& state, BRect rect, float startAngle,
+             float arcAngle, const pattern& pat, int32 w)
+{
+	PixelWriter writer(target, state, pat);
+	IRect r = ToTarget(state, rect);
+	if (writer.IsEmpty() || !r.IsValid())
+		return;
+	double start = arcAngle < 0 ? startAngle + arcAngle : startAngle;
+	double span = std::fabs(arcAngle);
+	double cx = (r.left + r.right) / 2.0;
+	double cy = (r.top + r.bottom) / 2.0;
+	RoundRuns(Ellipse(r), w, true, writer.Visible(), [&](int32 y, int32 x0, int32 x1) {
+		if (span >= 360) {
+			writer.Span(y, x0, x1);
+			return;
+		}
+		for (int32 x = std::max(x0, writer.Visible().left);
+		     x <= std::min(x1, writer.Visible().right); x++) {
+			if (InArc(cx, cy, x, y, start, span))
+				writer.Span(y, x, x);
+		}
+	});
+}
+
 } // namespace
 
 bool RenderTarget::IsValid() const
@@ -408,50 +434,13 @@ void Painter::FillEllipse(const DrawState& state, BRect rect, const pattern& pat
 void Painter::StrokeArc(const DrawState& state, BRect rect, float startAngle, float arcAngle,
                         const pattern& pat)
 {
-	PixelWriter writer(fTarget, state, pat);
-	IRect r = ToTarget(state, rect);
-	if (writer.IsEmpty() || !r.IsValid())
-		return;
-	double start = arcAngle < 0 ? startAngle + arcAngle : startAngle;
-	double span = std::fabs(arcAngle);
-	double cx = (r.left + r.right) / 2.0;
-	double cy = (r.top + r.bottom) / 2.0;
-	RoundRuns(Ellipse(r), PenWidth(state), true, writer.Visible(),
-	          [&](int32 y, int32 x0, int32 x1) {
-		          if (span >= 360) {
-			          writer.Span(y, x0, x1);
-			          return;
-		          }
-		          for (int32 x = std::max(x0, writer.Visible().left);
-		               x <= std::min(x1, writer.Visible().right); x++) {
-			          if (InArc(cx, cy, x, y, start, span))
-				          writer.Span(y, x, x);
-		          }
-	          });
+	DrawArc(fTarget, state, rect, startAngle, arcAngle, pat, PenWidth(state));
 }
 
 void Painter::FillArc(const DrawState& state, BRect rect, float startAngle, float arcAngle,
                       const pattern& pat)
 {
-	PixelWriter writer(fTarget, state, pat);
-	IRect r = ToTarget(state, rect);
-	if (writer.IsEmpty() || !r.IsValid())
-		return;
-	double start = arcAngle < 0 ? startAngle + arcAngle : startAngle;
-	double span = std::fabs(arcAngle);
-	double cx = (r.left + r.right) / 2.0;
-	double cy = (r.top + r.bottom) / 2.0;
-	RoundRuns(Ellipse(r), 0, true, writer.Visible(), [&](int32 y, int32 x0, int32 x1) {
-		if (span >= 360) {
-			writer.Span(y, x0, x1);
-			return;
-		}
-		for (int32 x = std::max(x0, writer.Visible().left);
-		     x <= std::min(x1, writer.Visible().right); x++) {
-			if (InArc(cx, cy, x, y, start, span))
-				writer.Span(y, x, x);
-		}
-	});
+	DrawArc(fTarget, state, rect, startAngle, arcAngle, pat, 0);
 }
 
 void Painter::StrokePolygon(const DrawState& state, const BPoint* points, int32 count, bool closed,
