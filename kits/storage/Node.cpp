@@ -228,11 +228,7 @@ status_t BNode::ReadRawAttr(const char* name, std::vector<uint8>* value) const
 
 status_t BNode::WriteRawAttr(const char* name, const std::vector<uint8>& value)
 {
-	std::string xname = XattrName(name);
-	int result = fPathOnly
-	                 ? setxattr(XattrTarget().c_str(), xname.c_str(), value.data(), value.size(), 0)
-	                 : fsetxattr(fFd, xname.c_str(), value.data(), value.size(), 0);
-	return result == 0 ? B_OK : AttrWriteStatus(errno);
+	return WritePlainAttr(name, value.data(), value.size());
 }
 
 ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
