@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace BPrivate {
 
@@ -442,24 +443,21 @@ void HeadlessBackend::Key(bool down, const std::string& bytes, int32 key, int32 
 
 void HeadlessBackend::DropFiles(BPoint screenPoint, const std::vector<std::string>& paths)
 {
-	EventList events;
-	{
-		std::lock_guard<std::mutex> lock(fLock);
-		native_window_id target = WindowAtLocked(screenPoint);
-		if (target == 0)
-			return;
-		DisplayEvent event;
-		event.kind = DisplayEvent::kDropFiles;
-		event.when = system_time();
-		event.screenWhere = screenPoint;
-		event.where = screenPoint - Find(target)->traits.frame.LeftTop();
-		event.paths = paths;
-		events.emplace_back(target, event);
-	}
-	Deliver(events);
+	DisplayEvent event;
+	event.kind = DisplayEvent::kDropFiles;
+	event.paths = paths;
+	Drop(screenPoint, std::move(event));
 }
 
 void HeadlessBackend::DropColor(BPoint screenPoint, rgb_color color)
+{
+	DisplayEvent event;
+	event.kind = DisplayEvent::kDropColor;
+	event.color = color;
+	Drop(screenPoint, std::move(event));
+}
+
+void HeadlessBackend::Drop(BPoint screenPoint, DisplayEvent event)
 {
 	EventList events;
 	{
@@ -467,13 +465,10 @@ void HeadlessBackend::DropColor(BPoint screenPoint, rgb_color color)
 		native_window_id target = WindowAtLocked(screenPoint);
 		if (target == 0)
 			return;
-		DisplayEvent event;
-		event.kind = DisplayEvent::kDropColor;
 		event.when = system_time();
 		event.screenWhere = screenPoint;
 		event.where = screenPoint - Find(target)->traits.frame.LeftTop();
-		event.color = color;
-		events.emplace_back(target, event);
+		events.emplace_back(target, std::move(event));
 	}
 	Deliver(events);
 }

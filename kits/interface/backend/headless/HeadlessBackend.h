@@ -83,6 +83,8 @@ private:
 	// waits for a full queue cannot hold up the window threads that use the backend.
 	void Deliver(std::vector<std::pair<native_window_id, DisplayEvent>>& events);
 	DisplayEvent PointerEvent(DisplayEvent::Kind kind, native_window_id id);
+	// Hands a drop to the window under screenPoint, filling in where and when.
+	void Drop(BPoint screenPoint, DisplayEvent event);
 
 	std::mutex fLock;
 	std::mutex fDeliveryLock; // held while a listener runs; DestroyWindow waits for it
