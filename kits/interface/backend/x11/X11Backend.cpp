@@ -183,6 +183,9 @@ private:
 	void ApplyType(XWindow* window);
 	void DropImage(XWindow* window);
 	bool MakeImage(XWindow* window, int width, int height);
+	// XdndStatus and XdndFinished share a layout: our window, an accept flag, and the action
+	// in data.l[actionIndex].
+	void SendDndReply(XWindow* window, Atom type, bool accepted, int actionIndex);
 	void SendDndStatus(XWindow* window, bool accept);
 	void SendDndFinished(XWindow* window, bool accepted);
 	uint32 Modifiers(unsigned int state);
@@ -1234,38 +1237,31 @@ void X11Backend::HandleKey(XWindow* window, XKeyEvent& event, EventList* events)
 	events->emplace_back(window->id, out);
 }
 
-void X11Backend::SendDndStatus(XWindow* window, bool accept)
+void X11Backend::SendDndReply(XWindow* window, Atom type, bool accepted, int actionIndex)
 {
 	XEvent reply{};
 	reply.xclient.type = ClientMessage;
 	reply.xclient.display = fDisplay;
 	reply.xclient.window = window->dndSource;
-	reply.xclient.message_type = fAtoms.xdndStatus;
+	reply.xclient.message_type = type;
 	reply.xclient.format = 32;
 	reply.xclient.data.l[0] = (long)window->xid;
-	reply.xclient.data.l[1] = accept ? 1 : 0;
-	reply.xclient.data.l[2] = 0;
-	reply.xclient.data.l[3] = 0;
-	reply.xclient.data.l[4] = accept ? (long)fAtoms.xdndActionCopy : None;
+	reply.xclient.data.l[1] = accepted ? 1 : 0;
+	reply.xclient.data.l[actionIndex] = accepted ? (long)fAtoms.xdndActionCopy : None;
 	XSendEvent(fDisplay, window->dndSource, False, NoEventMask, &reply);
 	XFlush(fDisplay);
+}
+
+void X11Backend::SendDndStatus(XWindow* window, bool accept)
+{
+	SendDndReply(window, fAtoms.xdndStatus, accept, 4);
 }
 
 void X11Backend::SendDndFinished(XWindow* window, bool accepted)
 {
 	if (window->dndSource == 0)
 		return;
-	XEvent reply{};
-	reply.xclient.type = ClientMessage;
-	reply.xclient.display = fDisplay;
-	reply.xclient.window = window->dndSource;
-	reply.xclient.message_type = fAtoms.xdndFinished;
-	reply.xclient.format = 32;
-	reply.xclient.data.l[0] = (long)window->xid;
-	reply.xclient.data.l[1] = accepted ? 1 : 0;
-	reply.xclient.data.l[2] = accepted ? (long)fAtoms.xdndActionCopy : None;
-	XSendEvent(fDisplay, window->dndSource, False, NoEventMask, &reply);
-	XFlush(fDisplay);
+	SendDndReply(window, fAtoms.xdndFinished, accepted, 2);
 	window->dndSource = 0;
 	window->dndType = 0;
 	window->dndDropPending = false;
