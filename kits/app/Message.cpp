@@ -762,18 +762,24 @@ bool BMessage::HasRef(const char* name, int32 index) const
 	return FindItem(name, B_REF_TYPE, index, nullptr, nullptr) == B_OK;
 }
 
+static status_t FlattenToVector(const BMessage& message, std::vector<char>* data)
+{
+	ssize_t size = message.FlattenedSize();
+	if (size < 0)
+		return (status_t)size;
+	data->resize(size);
+	return message.Flatten(data->data(), size);
+}
+
 status_t BMessage::AddMessage(const char* name, const BMessage* message)
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
-	ssize_t size = message->FlattenedSize();
-	if (size < 0)
-		return (status_t)size;
-	std::vector<char> data(size);
-	status_t status = message->Flatten(data.data(), size);
+	std::vector<char> data;
+	status_t status = FlattenToVector(*message, &data);
 	if (status != B_OK)
 		return status;
-	return AddData(name, B_MESSAGE_TYPE, data.data(), size, false);
+	return AddData(name, B_MESSAGE_TYPE, data.data(), data.size(), false);
 }
 
 status_t BMessage::FindMessage(const char* name, BMessage* message) const
@@ -802,14 +808,11 @@ status_t BMessage::ReplaceMessage(const char* name, int32 index, const BMessage*
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
-	ssize_t size = message->FlattenedSize();
-	if (size < 0)
-		return (status_t)size;
-	std::vector<char> data(size);
-	status_t status = message->Flatten(data.data(), size);
+	std::vector<char> data;
+	status_t status = FlattenToVector(*message, &data);
 	if (status != B_OK)
 		return status;
-	return ReplaceItem(name, B_MESSAGE_TYPE, index, data.data(), size);
+	return ReplaceItem(name, B_MESSAGE_TYPE, index, data.data(), data.size());
 }
 
 bool BMessage::HasMessage(const char* name, int32 index) const
@@ -920,13 +923,11 @@ status_t BMessage::Flatten(BDataIO* stream, ssize_t* size) const
 {
 	if (stream == nullptr)
 		return B_BAD_VALUE;
-	ssize_t needed = FlattenedSize();
-	if (needed < 0)
-		return (status_t)needed;
-	std::vector<char> buffer(needed);
-	status_t status = Flatten(buffer.data(), needed);
+	std::vector<char> buffer;
+	status_t status = FlattenToVector(*this, &buffer);
 	if (status != B_OK)
 		return status;
+	ssize_t needed = (ssize_t)buffer.size();
 	ssize_t written = stream->Write(buffer.data(), needed);
 	if (written < 0)
 		return (status_t)written;
