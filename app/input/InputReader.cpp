@@ -57,7 +57,7 @@ bool InputReader::Add(const char* path)
 	if (stat(path, &st) != 0)
 		return true;
 	if (S_ISDIR(st.st_mode))
-		return AddFolder(path);
+		return AddFolder(path, st);
 	AddFile(path);
 	return true;
 }
@@ -77,6 +77,11 @@ bool InputReader::AddFolder(const std::string& folder)
 	struct stat st;
 	if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
 		return true;
+	return AddFolder(folder, st);
+}
+
+bool InputReader::AddFolder(const std::string& folder, const struct stat& st)
+{
 	if (!fVisited.insert({st.st_dev, st.st_ino}).second)
 		return true;
 	DIR* dir = opendir(folder.c_str());
@@ -99,7 +104,7 @@ bool InputReader::AddFolder(const std::string& folder)
 		if (stat(path.c_str(), &child) != 0)
 			continue;
 		if (S_ISDIR(child.st_mode)) {
-			if (!AddFolder(path)) {
+			if (!AddFolder(path, child)) {
 				going = false;
 				break;
 			}

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class BWindow;
@@ -39,6 +40,8 @@ public:
 
 private:
 	bool Accepted(const std::string& path) const;
+	// The folder walk, given the folder's stat so that no entry is stat'ed twice.
+	bool AddFolder(const std::string& folder, const struct stat& st);
 	void Flush();
 
 	ImageListView* fList;
