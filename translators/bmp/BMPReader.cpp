@@ -5,8 +5,8 @@
 #include <BitsWriter.h>
 #include <DataIO.h>
 #include <PixelLimit.h>
+#include <ReaderSupport.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -283,13 +283,7 @@ status_t bmp_identify(BPositionIO* source, translator_info* outInfo)
 	status_t status = readHeader(source, source->Position(), &header);
 	if (status != B_OK)
 		return status == B_ILLEGAL_DATA ? B_NO_TRANSLATOR : status;
-	const translation_format& format = kBMPFormats[0];
-	outInfo->type = format.type;
-	outInfo->group = format.group;
-	outInfo->quality = format.quality;
-	outInfo->capability = format.capability;
-	snprintf(outInfo->name, sizeof(outInfo->name), "%s", format.name);
-	snprintf(outInfo->MIME, sizeof(outInfo->MIME), "%s", format.MIME);
+	BPrivate::set_translator_info(kBMPFormats[0], outInfo);
 	return B_OK;
 }
 

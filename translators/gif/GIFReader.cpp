@@ -5,11 +5,11 @@
 #include <BitsWriter.h>
 #include <DataIO.h>
 #include <PixelLimit.h>
+#include <ReaderSupport.h>
 
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -126,13 +126,7 @@ status_t gif_identify(BPositionIO* source, translator_info* outInfo)
 	if (got < (ssize_t)sizeof(header) ||
 	    (memcmp(header, "GIF87a", 6) != 0 && memcmp(header, "GIF89a", 6) != 0))
 		return B_NO_TRANSLATOR;
-	const translation_format& format = kGIFFormats[0];
-	outInfo->type = format.type;
-	outInfo->group = format.group;
-	outInfo->quality = format.quality;
-	outInfo->capability = format.capability;
-	snprintf(outInfo->name, sizeof(outInfo->name), "%s", format.name);
-	snprintf(outInfo->MIME, sizeof(outInfo->MIME), "%s", format.MIME);
+	BPrivate::set_translator_info(kGIFFormats[0], outInfo);
 	return B_OK;
 }
 

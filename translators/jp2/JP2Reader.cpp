@@ -6,9 +6,9 @@
 #include <BitsWriter.h>
 #include <DataIO.h>
 #include <PixelLimit.h>
+#include <ReaderSupport.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -172,13 +172,7 @@ status_t jp2_identify(BPositionIO* source, translator_info* outInfo)
 	OPJ_CODEC_FORMAT codec;
 	if (!codecFor(head, got, &codec))
 		return B_NO_TRANSLATOR;
-	const translation_format& format = kJP2Formats[0];
-	outInfo->type = format.type;
-	outInfo->group = format.group;
-	outInfo->quality = format.quality;
-	outInfo->capability = format.capability;
-	snprintf(outInfo->name, sizeof(outInfo->name), "%s", format.name);
-	snprintf(outInfo->MIME, sizeof(outInfo->MIME), "%s", format.MIME);
+	BPrivate::set_translator_info(kJP2Formats[0], outInfo);
 	return B_OK;
 }
 

@@ -7,6 +7,7 @@
 #include <BitsWriter.h>
 #include <DataIO.h>
 #include <PixelLimit.h>
+#include <ReaderSupport.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -196,13 +197,7 @@ status_t jpeg_identify(BPositionIO* source, translator_info* outInfo)
 		return (status_t)got;
 	if (got != 3 || header[0] != 0xff || header[1] != 0xd8 || header[2] != 0xff)
 		return B_NO_TRANSLATOR;
-	const translation_format& format = kJPEGFormats[0];
-	outInfo->type = format.type;
-	outInfo->group = format.group;
-	outInfo->quality = format.quality;
-	outInfo->capability = format.capability;
-	snprintf(outInfo->name, sizeof(outInfo->name), "%s", format.name);
-	snprintf(outInfo->MIME, sizeof(outInfo->MIME), "%s", format.MIME);
+	BPrivate::set_translator_info(kJPEGFormats[0], outInfo);
 	return B_OK;
 }
 

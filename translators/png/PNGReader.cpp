@@ -5,10 +5,10 @@
 #include <BitsWriter.h>
 #include <DataIO.h>
 #include <PixelLimit.h>
+#include <ReaderSupport.h>
 
 #include <png.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -114,13 +114,7 @@ status_t png_identify(BPositionIO* source, translator_info* outInfo)
 	if (got < (ssize_t)sizeof(header) || png_sig_cmp(header, 0, 8) != 0 ||
 	    memcmp(header + 12, "IHDR", 4) != 0)
 		return B_NO_TRANSLATOR;
-	const translation_format& format = kPNGFormats[0];
-	outInfo->type = format.type;
-	outInfo->group = format.group;
-	outInfo->quality = format.quality;
-	outInfo->capability = format.capability;
-	snprintf(outInfo->name, sizeof(outInfo->name), "%s", format.name);
-	snprintf(outInfo->MIME, sizeof(outInfo->MIME), "%s", format.MIME);
+	BPrivate::set_translator_info(kPNGFormats[0], outInfo);
 	return B_OK;
 }
 

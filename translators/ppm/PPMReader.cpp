@@ -5,8 +5,8 @@
 #include <BitsWriter.h>
 #include <DataIO.h>
 #include <PixelLimit.h>
+#include <ReaderSupport.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -159,13 +159,7 @@ status_t ppm_identify(BPositionIO* source, translator_info* outInfo)
 	status_t status = readHeader(input, &header);
 	if (status != B_OK)
 		return B_NO_TRANSLATOR;
-	const translation_format& format = formatOf(header.kind);
-	outInfo->type = format.type;
-	outInfo->group = format.group;
-	outInfo->quality = format.quality;
-	outInfo->capability = format.capability;
-	snprintf(outInfo->name, sizeof(outInfo->name), "%s", format.name);
-	snprintf(outInfo->MIME, sizeof(outInfo->MIME), "%s", format.MIME);
+	BPrivate::set_translator_info(formatOf(header.kind), outInfo);
 	return B_OK;
 }
 

@@ -5,8 +5,8 @@
 #include <BitsWriter.h>
 #include <DataIO.h>
 #include <PixelLimit.h>
+#include <ReaderSupport.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -155,13 +155,7 @@ status_t tga_identify(BPositionIO* source, translator_info* outInfo)
 	status_t status = readHeader(source, source->Position(), &header);
 	if (status != B_OK)
 		return status;
-	const translation_format& format = kTGAFormats[0];
-	outInfo->type = format.type;
-	outInfo->group = format.group;
-	outInfo->quality = format.quality;
-	outInfo->capability = format.capability;
-	snprintf(outInfo->name, sizeof(outInfo->name), "%s", format.name);
-	snprintf(outInfo->MIME, sizeof(outInfo->MIME), "%s", format.MIME);
+	BPrivate::set_translator_info(kTGAFormats[0], outInfo);
 	return B_OK;
 }
 

@@ -6,9 +6,9 @@
 #include <BitsWriter.h>
 #include <DataIO.h>
 #include <PixelLimit.h>
+#include <ReaderSupport.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -267,13 +267,7 @@ status_t tiff_identify(BPositionIO* source, translator_info* outInfo)
 	           (header[3] == 42 || header[3] == 43);
 	if (!little && !big)
 		return B_NO_TRANSLATOR;
-	const translation_format& format = kTIFFFormats[0];
-	outInfo->type = format.type;
-	outInfo->group = format.group;
-	outInfo->quality = format.quality;
-	outInfo->capability = format.capability;
-	snprintf(outInfo->name, sizeof(outInfo->name), "%s", format.name);
-	snprintf(outInfo->MIME, sizeof(outInfo->MIME), "%s", format.MIME);
+	BPrivate::set_translator_info(kTIFFFormats[0], outInfo);
 	return B_OK;
 }
 
