@@ -157,13 +157,8 @@ static std::string NumberedName(const NamingRules& rules, int32 number, int32 wi
 
 static void ReplaceExtension(std::string* path, const std::string& extension)
 {
-	size_t slash = path->rfind('/');
-	size_t leaf = slash == std::string::npos ? 0 : slash + 1;
-	size_t dot = path->rfind('.');
-	if (dot != std::string::npos && dot >= leaf)
-		path->erase(dot + 1);
-	else
-		path->push_back('.');
+	path->erase(ExtensionStart(*path));
+	path->push_back('.');
 	path->append(extension);
 }
 
