@@ -37,6 +37,11 @@ void View::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 	case kChooseOutputDirectory:
+	case kShowOpenImagesPanel:
+	case kShowOpenImageListPanel:
+	case kShowOpenFilterListPanel:
+	case kShowSaveImageListPanel:
+	case kShowSaveFilterListPanel:
 		ShowPanel(message->what);
 		break;
 	case kSendFeedback:
@@ -116,21 +121,6 @@ void View::MessageReceived(BMessage* message)
 		break;
 	case kOutputDirectoryChosen:
 		OutputFolderChosen(message);
-		break;
-	case kShowOpenImagesPanel:
-		ShowPanel(message->what);
-		break;
-	case kShowOpenImageListPanel:
-		ShowPanel(message->what);
-		break;
-	case kShowOpenFilterListPanel:
-		ShowPanel(message->what);
-		break;
-	case kShowSaveImageListPanel:
-		ShowPanel(message->what);
-		break;
-	case kShowSaveFilterListPanel:
-		ShowPanel(message->what);
 		break;
 	case kOpenFiles:
 	case kImagesChosen:
