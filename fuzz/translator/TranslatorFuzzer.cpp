@@ -1,7 +1,7 @@
-// Fuzzes the TIFF translator's reading path: identification, then decoding into the native
-// bitmap format. Built together with the translator's own sources (translators/tiff/*.cpp),
-// whose entry point it calls, and linked with the translation kit. The seed corpus is
-// fuzz/tiff/corpus/.
+// Fuzzes a translator's reading path: identification, then decoding into the native bitmap
+// format. Each translator's target builds this file together with that translator's own
+// sources (translators/NAME/*.cpp), whose entry point it calls, and links the translation
+// kit. The seed corpus is fuzz/NAME/corpus/.
 #include <BitmapStream.h>
 #include <DataIO.h>
 #include <TranslatorAddOn.h>
