@@ -307,7 +307,8 @@ status_t bmp_read(BPositionIO* source, BPositionIO* destination)
 	// Uncompressed rows are all there; run-length data can end with the end-of-picture code
 	// right away (the rest stays black), so it needs only that.
 	uint64 minimum = rle ? 2 : (uint64)stride * h.height;
-	if (source->GetSize(&fileSize) == B_OK && (uint64)dataStart + minimum > (uint64)fileSize)
+	bool sized = source->GetSize(&fileSize) == B_OK;
+	if (sized && (uint64)dataStart + minimum > (uint64)fileSize)
 		return B_ILLEGAL_DATA;
 
 	BitsWriter writer(destination);
@@ -316,12 +317,11 @@ status_t bmp_read(BPositionIO* source, BPositionIO* destination)
 		return status;
 
 	if (rle) {
-		off_t size = 0;
-		if (source->GetSize(&size) != B_OK || size <= dataStart)
+		if (!sized || fileSize <= dataStart)
 			return B_ILLEGAL_DATA;
 		// RLE data never needs more than two bytes per pixel plus a code per row.
-		size_t dataSize = (size_t)std::min<off_t>(size - dataStart, (off_t)h.width * h.height * 2 +
-		                                                                (off_t)h.height * 2 + 2);
+		size_t dataSize = (size_t)std::min<off_t>(
+		    fileSize - dataStart, (off_t)h.width * h.height * 2 + (off_t)h.height * 2 + 2);
 		std::unique_ptr<uint8[]> data(new (std::nothrow) uint8[dataSize]);
 		uint8* image = writer.Image();
 		if (data == nullptr || image == nullptr)
