@@ -159,11 +159,15 @@ TEST_F(MainWindowTest, ConvertDuringABatchCancelsItAndConvertStartsAgain)
 	EXPECT_TRUE(gConversionInProgress);
 	// Cancelled once the workers have taken their first files.
 	EXPECT_TRUE(WaitUntil([&] { return Paths().size() < 60; }));
+	// No pulse between the cancel and the look at the status bar: the next pulse rightly shows
+	// the new count of images instead.
+	Locked([&] { fView->Window()->SetPulseRate(0); });
 	Post(kConvert);
 	EXPECT_FALSE(gConversionInProgress);
 	Locked([&] {
 		EXPECT_STREQ(fView->StatusBar()->Text(), "canceled");
 		EXPECT_STREQ(fView->ConvertButton()->Label(), "Convert");
+		fView->Window()->SetPulseRate(200000);
 	});
 	fView->Converter()->Wait();
 	size_t left = Paths().size();
