@@ -1055,10 +1055,14 @@ void X11Backend::HandleConfigure(XWindow* window, EventList* events)
 		event.frame = frame;
 		events->emplace_back(window->id, event);
 	}
-	if (correcting)
-		frame.OffsetTo(window->reported.LeftTop());
-	window->reported = frame;
 	window->traits.frame = frame;
+	if (correcting) {
+		// A place in between is neither reported nor kept: showing the window again puts
+		// it where the program wants it.
+		window->traits.frame.OffsetTo(window->wanted);
+		frame.OffsetTo(window->reported.LeftTop());
+	}
+	window->reported = frame;
 }
 
 // Without _NET_FRAME_EXTENTS: the decorations are the distance from the frame the window

@@ -40,6 +40,28 @@ int Shell(const std::string& command)
 	return system(command.c_str());
 }
 
+// What a command prints.
+std::string Output(const std::string& command)
+{
+	std::string text;
+	if (FILE* pipe = popen(command.c_str(), "r")) {
+		char buffer[256];
+		while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
+			text += buffer;
+		pclose(pipe);
+	}
+	return text;
+}
+
+// The X window id of our window with this title.
+std::string XIdOf(const std::string& title)
+{
+	std::string id = Output("xdotool search --name '^" + title + "$' | head -n 1");
+	while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
+		id.pop_back();
+	return id;
+}
+
 // The GTK drag source script, running beside the test.
 class Peer {
 public:
@@ -170,20 +192,7 @@ struct X11Window {
 		WaitUntil([this] { return window->IsActive(); });
 	}
 
-	std::string XId()
-	{
-		std::string command = "xdotool search --name '^" + std::string(window->Title()) + "$'";
-		FILE* pipe = popen(command.c_str(), "r");
-		char line[64] = {};
-		if (pipe == nullptr || fgets(line, sizeof(line), pipe) == nullptr)
-			line[0] = '\0';
-		if (pipe != nullptr)
-			pclose(pipe);
-		std::string id(line);
-		while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
-			id.pop_back();
-		return id;
-	}
+	std::string XId() { return XIdOf(window->Title()); }
 };
 
 // A path as a URI path: every byte but unreserved ones and "/" percent-encoded.
@@ -312,9 +321,13 @@ TEST(X11, MovesAndResizesReachTheHooks)
 	Shell("xdotool windowsize --sync " + id + " 320 240");
 	ASSERT_TRUE(WaitUntil([&] { return !w.log.Of("window", "FrameResized").empty(); }));
 	EXPECT_EQ(w.log.Of("window", "FrameResized").back().where, BPoint(319, 239));
-	ASSERT_TRUE(WaitUntil([&] { return !w.log.Of("back", "FrameResized").empty() || true; }));
+	EXPECT_TRUE(WaitUntil([&] {
+		w.window->Lock();
+		BRect frame = w.back->Frame();
+		w.window->Unlock();
+		return frame == BRect(0, 0, 319, 239);
+	})) << "B_FOLLOW_ALL follows the window";
 	w.window->Lock();
-	EXPECT_EQ(w.back->Frame(), BRect(0, 0, 319, 239)) << "B_FOLLOW_ALL follows the window";
 	w.window->MoveTo(150, 160);
 	w.window->Unlock();
 	ASSERT_TRUE(WaitUntil(
@@ -323,6 +336,26 @@ TEST(X11, MovesAndResizesReachTheHooks)
 	Shell("xdotool mousemove --sync 160 170 click 1");
 	ASSERT_TRUE(WaitUntil([&] { return w.log.Of("left", "MouseDown").size() == 1; }));
 	EXPECT_EQ(w.log.Of("left", "MouseDown")[0].where, BPoint(0, 0));
+}
+
+TEST(X11, AWindowMovedBeforeItIsShownOpensThere)
+{
+	EventLog log;
+	auto* window = new LogWindow(&log, BRect(0, 0, 199, 99), "x11 placed");
+	WindowGuard guard(window);
+	window->MoveTo(340, 280);
+	// The display's answer to the move comes in before the window is shown, as it does on a
+	// busy machine.
+	snooze(300000);
+	window->Show();
+	ASSERT_TRUE(WaitUntil([&] { return window->IsActive(); }));
+	window->Lock();
+	EXPECT_EQ(window->Frame().LeftTop(), BPoint(340, 280));
+	window->Unlock();
+	std::string id = XIdOf("x11 placed");
+	ASSERT_FALSE(id.empty());
+	EXPECT_EQ(Output("xdotool getwindowgeometry --shell " + id + " | grep -E '^[XY]='"),
+	          "X=340\nY=280\n");
 }
 
 TEST(X11, FilesAndColoursDropFromAnXdndPeer)
