@@ -19,8 +19,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <poll.h>
 #include <signal.h>
 #include <string>
@@ -178,6 +180,8 @@ protected:
 
 	void TearDown() override
 	{
+		if (HasFailure())
+			Report();
 		Stop();
 		for (const std::string& folder : {fInput, fOutput, fFilters})
 			system(("rm -rf '" + folder + "'").c_str());
@@ -200,8 +204,16 @@ protected:
 
 	void Start()
 	{
+		fLog =
+		    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log";
 		fPid = fork();
 		if (fPid == 0) {
+			int log = open(fLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			if (log >= 0) {
+				dup2(log, STDOUT_FILENO);
+				dup2(log, STDERR_FILENO);
+				close(log);
+			}
 			setenv("QUERNIX_FILTER_DIR", fFilters.c_str(), 1);
 			setenv("QUERNIX_BACKEND", "x11", 1);
 			std::string program = std::string(QUERNIX_DIR) + "/quernix";
@@ -210,6 +222,40 @@ protected:
 		}
 		ASSERT_TRUE(WaitUntil([&] { return !WindowId().empty(); }, 10000000));
 		snooze(500000);
+		ASSERT_TRUE(Running());
+		Frame frame;
+		ASSERT_TRUE(GetFrame(WindowId(), &frame));
+		// Where the settings put it; the clicks below go where it really is.
+		EXPECT_EQ(frame.x, kLeft);
+		EXPECT_EQ(frame.y, kTop);
+		fLeft = frame.x;
+		fTop = frame.y;
+	}
+
+	// Whether the program still runs; when it ended, how.
+	::testing::AssertionResult Running()
+	{
+		int status = 0;
+		if (fPid <= 0 || waitpid(fPid, &status, WNOHANG) != fPid)
+			return ::testing::AssertionSuccess();
+		fPid = -1;
+		if (WIFSIGNALED(status))
+			return ::testing::AssertionFailure()
+			       << "the program died of signal " << WTERMSIG(status);
+		return ::testing::AssertionFailure() << "the program exited with " << WEXITSTATUS(status);
+	}
+
+	// What a failing run leaves to look at: the program's output, its windows and the screen.
+	void Report()
+	{
+		EXPECT_TRUE(Running());
+		std::ifstream log(fLog);
+		std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+		printf("--- the program's output:\n%s--- its windows:\n%s", text.c_str(),
+		       Output("xwininfo -root -tree | grep -v 'has no name'").c_str());
+		std::string screen = fLog.substr(0, fLog.size() - 4) + ".png";
+		Shell("import -window root " + screen);
+		printf("--- the screen: %s\n", screen.c_str());
 	}
 
 	// Waits for the program to end by itself; true when it did.
@@ -238,19 +284,43 @@ protected:
 		}
 	}
 
-	std::string WindowId()
+	std::string WindowId() { return VisibleWindow("Quernix"); }
+
+	// The id of the newest window on screen with this name, or "".
+	std::string VisibleWindow(const char* name)
 	{
-		std::string id = Output("xdotool search --name '^Quernix$' 2>/dev/null | head -n 1");
+		std::string id = Output(std::string("xdotool search --onlyvisible --name '^") + name +
+		                        "$' 2>/dev/null | tail -n 1");
 		while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
 			id.pop_back();
 		return id;
 	}
 
+	struct Frame {
+		int x = 0, y = 0, width = 0, height = 0;
+	};
+
+	bool GetFrame(const std::string& id, Frame* frame)
+	{
+		std::string geometry = Output("xdotool getwindowgeometry --shell " + id);
+		for (const char* key : {"X=", "Y=", "WIDTH=", "HEIGHT="}) {
+			size_t at = geometry.find(std::string("\n") + key);
+			if (at == std::string::npos)
+				return false;
+			int value = atoi(geometry.c_str() + at + 1 + strlen(key));
+			*(key[0] == 'X'   ? &frame->x
+			  : key[0] == 'Y' ? &frame->y
+			  : key[0] == 'W' ? &frame->width
+			                  : &frame->height) = value;
+		}
+		return true;
+	}
+
 	// A point of the main view, on the screen.
 	void Click(int x, int y)
 	{
-		Shell("xdotool mousemove --sync " + std::to_string(kLeft + x) + " " +
-		      std::to_string(kTop + y) + " click 1");
+		Shell("xdotool mousemove --sync " + std::to_string(fLeft + x) + " " +
+		      std::to_string(fTop + y) + " click 1");
 		snooze(300000);
 	}
 
@@ -266,7 +336,7 @@ protected:
 	{
 		DragSource source("file://" + folder);
 		ASSERT_TRUE(source.Expect("ready"));
-		int x = kLeft + 150, y = kTop + 120;
+		int x = fLeft + 150, y = fTop + 120;
 		Shell("xdotool mousemove --sync 50 50 mousedown 1 sleep 0.2 mousemove --sync 60 60 "
 		      "sleep 0.1 mousemove --sync 120 120 sleep 0.1 mousemove --sync " +
 		      std::to_string(x - 10) + " " + std::to_string(y - 10) +
@@ -274,6 +344,7 @@ protected:
 		      " sleep 0.3 mouseup 1");
 		EXPECT_TRUE(source.Expect("done"));
 		snooze(1000000);
+		ASSERT_TRUE(Running());
 	}
 
 	// Picks an item of the output format menu by its label.
@@ -287,24 +358,13 @@ protected:
 		// The menu field's menu, right of its divider in the file options box.
 		Click(380 + 10 + 74 + 30, 280 + 71);
 		std::string menu;
-		ASSERT_TRUE(WaitUntil(
-		    [&] {
-			    menu = Output("xdotool search --name '^menu$' 2>/dev/null | tail -n 1");
-			    return !menu.empty();
-		    },
-		    3000000));
-		menu.pop_back();
-		std::string geometry = Output("xdotool getwindowgeometry --shell " + menu);
-		int x = 0, y = 0, width = 0, height = 0;
-		for (const char* key : {"X=", "Y=", "WIDTH=", "HEIGHT="}) {
-			size_t at = geometry.find(std::string("\n") + key);
-			ASSERT_NE(at, std::string::npos) << geometry;
-			int value = atoi(geometry.c_str() + at + 1 + strlen(key));
-			*(key[0] == 'X' ? &x : key[0] == 'Y' ? &y : key[0] == 'W' ? &width : &height) = value;
-		}
-		int item = height / (int)fFormats.size();
-		Shell("xdotool mousemove --sync " + std::to_string(x + width / 2) + " " +
-		      std::to_string(y + item * index + item / 2) + " click 1");
+		ASSERT_TRUE(WaitUntil([&] { return !(menu = VisibleWindow("menu")).empty(); }, 5000000))
+		    << "the format menu opens";
+		Frame frame;
+		ASSERT_TRUE(GetFrame(menu, &frame));
+		int item = frame.height / (int)fFormats.size();
+		Shell("xdotool mousemove --sync " + std::to_string(frame.x + frame.width / 2) + " " +
+		      std::to_string(frame.y + item * index + item / 2) + " click 1");
 		snooze(500000);
 	}
 
@@ -321,6 +381,9 @@ protected:
 	std::string fFilters;
 	std::vector<OutputFormat> fFormats;
 	pid_t fPid = -1;
+	std::string fLog;
+	int fLeft = kLeft;
+	int fTop = kTop;
 };
 
 } // namespace
@@ -331,14 +394,14 @@ TEST_F(ProgramTest, AFolderDroppedFiltersChosenAndConvertPressedWritesTheFiles)
 	WritePicture(fInput + "/pics/one.ppm", 40);
 	WritePicture(fInput + "/pics/two.ppm", 40);
 	WriteSettings(0, false);
-	Start();
+	ASSERT_NO_FATAL_FAILURE(Start());
 
-	DropFolder(fInput + "/pics");
+	ASSERT_NO_FATAL_FAILURE(DropFolder(fInput + "/pics"));
 	// What a user sees after the drop, for a look at the layout.
-	Shell("import -window root -crop 740x430+" + std::to_string(kLeft - 5) + "+" +
-	      std::to_string(kTop - 5) + " mainwindow-after-drop.png");
+	Shell("import -window root -crop 740x430+" + std::to_string(fLeft - 5) + "+" +
+	      std::to_string(fTop - 5) + " mainwindow-after-drop.png");
 
-	ChooseFormat("PNG image");
+	ASSERT_NO_FATAL_FAILURE(ChooseFormat("PNG image"));
 	Click(380 + 170, 25 + 67); // ">>"
 	Click(660, 392);           // "Convert"
 	ASSERT_TRUE(WaitUntil([&] { return Names(fOutput).size() == 2; }, 20000000));
@@ -381,8 +444,8 @@ TEST_F(ProgramTest, QuittingDuringABatchSavesTheSettingsAndLeavesNoPartialFile)
 	for (int i = 0; i < 40; i++)
 		WritePicture(fInput + "/p" + std::to_string(100 + i) + ".ppm", 1200);
 	WriteSettings(TypeOf("PNG image"), true);
-	Start();
-	DropFolder(fInput);
+	ASSERT_NO_FATAL_FAILURE(Start());
+	ASSERT_NO_FATAL_FAILURE(DropFolder(fInput));
 	Click(380 + 170, 25 + 67); // ">>"
 	Click(660, 392);           // "Convert"
 	ASSERT_TRUE(WaitUntil([&] { return !Names(fOutput).empty(); }, 30000000));
@@ -395,8 +458,9 @@ TEST_F(ProgramTest, QuittingDuringABatchSavesTheSettingsAndLeavesNoPartialFile)
 		EXPECT_NE(name[0], '.') << "no temporary file left: " << name;
 		BBitmap* bitmap = BTranslationUtils::GetBitmapFile((fOutput + name).c_str());
 		EXPECT_NE(bitmap, nullptr) << "complete: " << name;
-		if (bitmap != nullptr)
+		if (bitmap != nullptr) {
 			EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, 1199, 1199));
+		}
 		delete bitmap;
 	}
 	ViewSettings view;
