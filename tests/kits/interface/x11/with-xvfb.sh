@@ -30,18 +30,28 @@ export DISPLAY
 rm -f "$number_file"
 manager=""
 if [ -n "$wm" ]; then
-	"$wm" >./wm.log 2>&1 &
+	# Ready once it has taken in the windows already there and waits for new ones: openbox
+	# runs its start-up command only then (its check window on the root comes earlier).
+	if [ "$wm" != openbox ]; then
+		echo "with-xvfb: only openbox is supported as window manager" >&2
+		kill "$server" 2>/dev/null
+		exit 1
+	fi
+	ready_file="$(pwd)/wm-ready.$$"
+	rm -f "$ready_file"
+	openbox --startup "touch '$ready_file'" >./wm.log 2>&1 &
 	manager=$!
-	# Ready once it has claimed the screen; a loaded machine may take a while.
 	tries=0
-	while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+	while [ ! -e "$ready_file" ]; do
 		tries=$((tries + 1))
-		if [ "$tries" -gt 300 ]; then
-			echo "with-xvfb: $wm did not start" >&2
+		if [ "$tries" -gt 300 ] || ! kill -0 "$manager" 2>/dev/null; then
+			echo "with-xvfb: openbox did not start" >&2
+			cat ./wm.log >&2
 			break
 		fi
 		sleep 0.1
 	done
+	rm -f "$ready_file"
 fi
 "$@"
 status=$?
