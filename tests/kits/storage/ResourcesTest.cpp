@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -40,7 +41,14 @@ int RunListingNoTests(const std::string& program)
 	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
 	pid_t pid;
 	int status = -1;
-	int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+	// A helper that another thread is just starting holds the copy's descriptors until it
+	// runs its own program; the copy stays busy for that moment.
+	int error = ETXTBSY;
+	for (int attempt = 0; attempt < 100 && error == ETXTBSY; attempt++) {
+		error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+		if (error == ETXTBSY)
+			usleep(10000);
+	}
 	if (error == 0)
 		waitpid(pid, &status, 0);
 	else
