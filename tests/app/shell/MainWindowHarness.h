@@ -158,7 +158,16 @@ protected:
 		ASSERT_EQ(fMessenger.SendMessage(&message), B_OK);
 		Idle();
 	}
-	void Idle() { ASSERT_TRUE(HeadlessScreen::WaitForIdle(fWindow)); }
+	// The window and the application are through with what was sent: notices that go from the
+	// window through the application and back (a filter selected, say) included.
+	void Idle()
+	{
+		ASSERT_TRUE(HeadlessScreen::WaitForIdle(fWindow));
+		BMessage ping('ping');
+		BMessage reply;
+		ASSERT_EQ(BMessenger(fApp).SendMessage(&ping, &reply, 5000000, 5000000), B_OK);
+		ASSERT_TRUE(HeadlessScreen::WaitForIdle(fWindow));
+	}
 
 	// Runs work with the main window locked.
 	void Locked(const std::function<void()>& work)
