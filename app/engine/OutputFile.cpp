@@ -2,6 +2,8 @@
 
 #include "OutputPath.h"
 
+#include <Errors.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -10,26 +12,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-static status_t StatusFromErrno(int error)
-{
-	switch (error) {
-	case EEXIST:
-		return B_FILE_EXISTS;
-	case ENOENT:
-		return B_ENTRY_NOT_FOUND;
-	case EACCES:
-	case EPERM:
-	case EROFS:
-		return B_PERMISSION_DENIED;
-	case ENOSPC:
-		return B_DEVICE_FULL;
-	case ENAMETOOLONG:
-		return B_NAME_TOO_LONG;
-	default:
-		return B_IO_ERROR;
-	}
-}
 
 // The file mode a created file gets: 0666 less the process's umask (read without changing it,
 // since other threads may create files meanwhile).
@@ -68,7 +50,7 @@ OutputFile::OutputFile(const std::string& folder) : fFolder(folder)
 		std::string name = folder + ".quernix-XXXXXX";
 		fFd = mkostemp(name.data(), O_CLOEXEC);
 		if (fFd < 0) {
-			fStatus = StatusFromErrno(errno);
+			fStatus = status_from_last_errno();
 			return;
 		}
 		fchmod(fFd, CreationMode());
@@ -89,7 +71,7 @@ OutputFile::~OutputFile()
 ssize_t OutputFile::ReadAt(off_t position, void* buffer, size_t size)
 {
 	ssize_t done = pread(fFd, buffer, size, position);
-	return done < 0 ? StatusFromErrno(errno) : done;
+	return done < 0 ? status_from_last_errno() : done;
 }
 
 ssize_t OutputFile::WriteAt(off_t position, const void* buffer, size_t size)
@@ -101,7 +83,7 @@ ssize_t OutputFile::WriteAt(off_t position, const void* buffer, size_t size)
 		if (done < 0) {
 			if (errno == EINTR)
 				continue;
-			return StatusFromErrno(errno);
+			return status_from_last_errno();
 		}
 		written += done;
 	}
@@ -128,14 +110,14 @@ off_t OutputFile::Seek(off_t position, uint32 seekMode)
 
 status_t OutputFile::SetSize(off_t size)
 {
-	return ftruncate(fFd, size) == 0 ? B_OK : StatusFromErrno(errno);
+	return ftruncate(fFd, size) == 0 ? B_OK : status_from_last_errno();
 }
 
 status_t OutputFile::GetSize(off_t* size) const
 {
 	struct stat st;
 	if (fstat(fFd, &st) != 0)
-		return StatusFromErrno(errno);
+		return status_from_last_errno();
 	*size = st.st_size;
 	return B_OK;
 }
@@ -161,7 +143,7 @@ status_t OutputFile::LinkTo(const std::string& path)
 		if (errno == EEXIST)
 			return B_FILE_EXISTS;
 	}
-	return StatusFromErrno(errno);
+	return status_from_last_errno();
 }
 
 status_t OutputFile::PlaceNoReplace(const OutputName& name, std::string* placed)
@@ -196,7 +178,7 @@ status_t OutputFile::PlaceReplacing(const std::string& path)
 		return B_NOT_ALLOWED;
 	if (fNamed) {
 		if (rename(fNodePath.c_str(), path.c_str()) != 0)
-			return StatusFromErrno(errno);
+			return status_from_last_errno();
 		fNamed = false;
 		fPlaced = true;
 		return B_OK;
@@ -213,7 +195,7 @@ status_t OutputFile::PlaceReplacing(const std::string& path)
 		if (status != B_OK)
 			return status;
 		if (rename(temporary.c_str(), path.c_str()) != 0) {
-			status = StatusFromErrno(errno);
+			status = status_from_last_errno();
 			unlink(temporary.c_str());
 			return status;
 		}
