@@ -7,10 +7,10 @@
 #include <OutputFormat.h>
 #include <Path.h>
 #include <PrefsStorage.h>
+#include <ProgramFolder.h>
 #include <SettingsFile.h>
 #include <TranslatorRoster.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,13 +19,8 @@
 // The program's folder with its slash: the default output folder, as in the window.
 static std::string ProgramFolder()
 {
-	char program[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
-	if (length <= 0)
-		return "./";
-	program[length] = '\0';
-	std::string path(program);
-	return path.substr(0, path.rfind('/') + 1);
+	std::string folder = BPrivate::program_folder();
+	return folder.empty() ? std::string("./") : folder;
 }
 
 static std::string AbsoluteFolder(const std::string& folder)

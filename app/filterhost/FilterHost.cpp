@@ -3,12 +3,11 @@
 #include <Directory.h>
 #include <Entry.h>
 #include <Path.h>
+#include <ProgramFolder.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 Filter* gExternalFilters[kMaxFilterSlots];
 image_id gFilterAddonId[kMaxFilterSlots];
@@ -20,13 +19,7 @@ std::string FilterFolder()
 	const char* folder = getenv("QUERNIX_FILTER_DIR");
 	if (folder != nullptr && folder[0] != '\0')
 		return folder;
-	char program[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
-	if (length <= 0)
-		return "filters";
-	program[length] = '\0';
-	std::string path(program);
-	return path.substr(0, path.rfind('/') + 1) + "filters";
+	return BPrivate::program_folder() + "filters";
 }
 
 static void StoreName(int32 slot, const char* name)

@@ -3,17 +3,16 @@
 #include "TranslatorAddOn.h"
 
 #include <DataIO.h>
+#include <ProgramFolder.h>
 #include <image.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 struct BTranslatorRoster::Entry {
 	translator_id id = 0;
@@ -28,14 +27,7 @@ std::string defaultTranslatorFolder()
 	const char* folder = getenv("QUERNIX_TRANSLATOR_DIR");
 	if (folder != nullptr && *folder != '\0')
 		return folder;
-	char path[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return "translators";
-	path[length] = '\0';
-	std::string program(path);
-	size_t slash = program.rfind('/');
-	return program.substr(0, slash + 1) + "translators";
+	return BPrivate::program_folder() + "translators";
 }
 
 bool isUsable(const translator_module* module)
