@@ -39,8 +39,12 @@ void BStringView::Draw(BRect)
 		x = bounds.right - width;
 	else if (fAlign == B_ALIGN_CENTER)
 		x = std::floor(bounds.left + (bounds.Width() + 1 - width) / 2);
+	// The text sits on the frame's bottom: a frame taller than its text leaves the space above
+	// it free, where the label above may reach into it.
+	font_height height;
+	font.GetHeight(&height);
 	SetDrawingMode(B_OP_OVER);
-	DrawString(fText.c_str(), BPoint(x, ControlLook::CenteredBaseline(font, bounds)));
+	DrawString(fText.c_str(), BPoint(x, bounds.bottom - std::ceil(height.descent)));
 	SetDrawingMode(B_OP_COPY);
 }
 
