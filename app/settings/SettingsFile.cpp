@@ -53,6 +53,7 @@ void SettingsFile::CreateFolders()
 
 namespace {
 
+// Reads each setting that the file has into the record; a missing one keeps its value.
 struct Reader {
 	const BNode& node;
 
@@ -65,44 +66,60 @@ struct Reader {
 		text[std::min<ssize_t>(read, 255)] = '\0';
 		return true;
 	}
-	void Color(const char* name, rgb_color* color) const
+	void Color(const char* name, rgb_color& color) const
 	{
 		uint8 bytes[4];
 		if (node.ReadAttr(name, B_RGB_COLOR_TYPE, 0, bytes, 4) == 4)
-			*color = make_color(bytes[0], bytes[1], bytes[2], bytes[3]);
+			color = make_color(bytes[0], bytes[1], bytes[2], bytes[3]);
 	}
-	void Float(const char* name, float* value) const
+	void Float(const char* name, float& value) const
 	{
 		char text[256];
 		if (Text(name, text))
-			*value = (float)strtod(text, nullptr);
+			value = (float)strtod(text, nullptr);
 	}
-	void Integer(const char* name, long* value) const
+	void Integer(const char* name, long& value) const
 	{
 		char text[256];
 		if (Text(name, text))
-			*value = strtol(text, nullptr, 10);
+			value = strtol(text, nullptr, 10);
 	}
-	void Option(const char* name, bool* value) const
+	void Integer(const char* name, int32& value) const
 	{
-		long number = *value ? 1 : 0;
-		Integer(name, &number);
-		*value = number != 0;
+		long number = value;
+		Integer(name, number);
+		value = (int32)number;
 	}
-	void String(const char* name, char** value) const
+	// A type code, stored as a signed number.
+	void Integer(const char* name, uint32& value) const
+	{
+		long number = (int32)value;
+		Integer(name, number);
+		value = (uint32)number;
+	}
+	void Option(const char* name, bool& value) const
+	{
+		long number = value ? 1 : 0;
+		Integer(name, number);
+		value = number != 0;
+	}
+	void String(const char* name, char*& value) const
 	{
 		char text[256];
 		if (Text(name, text))
-			strNEWcpy(value, text);
+			strNEWcpy(&value, text);
 	}
 };
 
+// Writes every setting; ok turns false when one could not be written.
 struct Writer {
 	BNode& node;
 	bool ok = true;
 
-	void Text(const char* name, const char* text)
+	void String(const char* name, const char* text)
 	{
+		if (text == nullptr)
+			text = "";
 		size_t length = strlen(text) + 1;
 		if (node.WriteAttr(name, B_STRING_TYPE, 0, text, length) != (ssize_t)length)
 			ok = false;
@@ -117,16 +134,53 @@ struct Writer {
 	{
 		char text[64];
 		snprintf(text, sizeof(text), "%f", value);
-		Text(name, text);
+		String(name, text);
 	}
 	void Integer(const char* name, long value)
 	{
 		char text[32];
 		snprintf(text, sizeof(text), "%ld", value);
-		Text(name, text);
+		String(name, text);
 	}
-	void Option(const char* name, bool value) { Integer(name, value ? 1 : 0); }
+	void Integer(const char* name, int32 value) { Integer(name, (long)value); }
+	void Integer(const char* name, uint32 value) { Integer(name, (long)(int32)value); }
+	void Option(const char* name, bool value) { Integer(name, value ? 1L : 0L); }
 };
+
+// Every setting of the file, by its attribute name, in the file's order; the same list reads
+// and writes.
+template <typename Visitor, typename Prefs, typename View>
+void EverySetting(Visitor& v, Prefs& prefs, View& view)
+{
+	v.Color("DragBoxColor", view.DragBoxColor);
+	v.Color("ConversionStatusColor", view.ConversionStatusColor);
+	v.Color("FilterBoxColor", view.FilterBoxColor);
+	v.Color("FileOptionsBoxColor", view.FileOptionsBoxColor);
+	v.Color("MainBackgroundViewColor", view.MainBackgroundViewColor);
+	v.Float("WindowTopLeftPointX", prefs.MainWindowTopLeft.x);
+	v.Float("WindowTopLeftPointY", prefs.MainWindowTopLeft.y);
+	v.Float("PrefsWindowTopLeftPointX", prefs.PrefsWindowTopLeft.x);
+	v.Float("PrefsWindowTopLeftPointY", prefs.PrefsWindowTopLeft.y);
+	v.Float("FeedbackWindowTopLeftPointX", prefs.FeedbackWindowTopLeft.x);
+	v.Float("FeedbackWindowTopLeftPointY", prefs.FeedbackWindowTopLeft.y);
+	v.Integer("LastPrefsPanel", prefs.LastPrefsPanel);
+	v.Option("FilterNonImages", prefs.FilterNonImages.value);
+	v.Option("OverWriteFiles", prefs.OverWriteFiles.value);
+	v.Option("MaintainDirStructure", prefs.MaintainDirStructure.value);
+	v.Option("GenerateFileIcon", prefs.GenerateFileIcon.value);
+	v.Option("SaveInOriginalFolder", prefs.SaveInOriginalFolder.value);
+	v.Option("ChangeBaseName", prefs.ChangeBaseName.value);
+	v.Option("ChangeExtentionName", prefs.ChangeExtentionName.value);
+	v.Integer("OutputGraphicType", view.OutputGraphicType);
+	v.String("ChangeBaseNameText", prefs.ChangeBaseNameText.text);
+	v.String("ChangeExtentionNameText", prefs.ChangeExtentionNameText.text);
+	v.String("OutputDirectoryPath", view.OutputDirectoryPath);
+	v.Option("SaveWinPosition", prefs.SaveWinPosition.value);
+	v.Option("ResizeImageViewer", prefs.ResizeImageViewer.value);
+	v.Option("SnapToScreenEdge", prefs.SnapToScreenEdge.value);
+	v.Option("ShowThumbnailSelected", prefs.ShowThumbnailSelected.value);
+	v.Option("DeleteImageList", prefs.DeleteImageList.value);
+}
 
 } // namespace
 
@@ -136,74 +190,9 @@ bool SettingsFile::Load(PrefsStorage* prefs, ViewSettings* view, const char* pat
 	BFile node(file.c_str(), B_READ_ONLY);
 	if (node.InitCheck() != B_OK)
 		return false;
-	Reader r{node};
-	r.Color("DragBoxColor", &view->DragBoxColor);
-	r.Color("ConversionStatusColor", &view->ConversionStatusColor);
-	r.Color("FilterBoxColor", &view->FilterBoxColor);
-	r.Color("FileOptionsBoxColor", &view->FileOptionsBoxColor);
-	r.Color("MainBackgroundViewColor", &view->MainBackgroundViewColor);
-	r.Float("WindowTopLeftPointX", &prefs->MainWindowTopLeft.x);
-	r.Float("WindowTopLeftPointY", &prefs->MainWindowTopLeft.y);
-	r.Float("PrefsWindowTopLeftPointX", &prefs->PrefsWindowTopLeft.x);
-	r.Float("PrefsWindowTopLeftPointY", &prefs->PrefsWindowTopLeft.y);
-	r.Float("FeedbackWindowTopLeftPointX", &prefs->FeedbackWindowTopLeft.x);
-	r.Float("FeedbackWindowTopLeftPointY", &prefs->FeedbackWindowTopLeft.y);
-	long number = prefs->LastPrefsPanel;
-	r.Integer("LastPrefsPanel", &number);
-	prefs->LastPrefsPanel = (int32)number;
-	r.Option("FilterNonImages", &prefs->FilterNonImages.value);
-	r.Option("OverWriteFiles", &prefs->OverWriteFiles.value);
-	r.Option("MaintainDirStructure", &prefs->MaintainDirStructure.value);
-	r.Option("GenerateFileIcon", &prefs->GenerateFileIcon.value);
-	r.Option("SaveInOriginalFolder", &prefs->SaveInOriginalFolder.value);
-	r.Option("ChangeBaseName", &prefs->ChangeBaseName.value);
-	r.Option("ChangeExtentionName", &prefs->ChangeExtentionName.value);
-	number = (int32)view->OutputGraphicType;
-	r.Integer("OutputGraphicType", &number);
-	view->OutputGraphicType = (uint32)number;
-	r.String("ChangeBaseNameText", &prefs->ChangeBaseNameText.text);
-	r.String("ChangeExtentionNameText", &prefs->ChangeExtentionNameText.text);
-	r.String("OutputDirectoryPath", &view->OutputDirectoryPath);
-	r.Option("SaveWinPosition", &prefs->SaveWinPosition.value);
-	r.Option("ResizeImageViewer", &prefs->ResizeImageViewer.value);
-	r.Option("SnapToScreenEdge", &prefs->SnapToScreenEdge.value);
-	r.Option("ShowThumbnailSelected", &prefs->ShowThumbnailSelected.value);
-	r.Option("DeleteImageList", &prefs->DeleteImageList.value);
+	Reader reader{node};
+	EverySetting(reader, *prefs, *view);
 	return true;
-}
-
-static void WriteAll(Writer& w, const PrefsStorage& prefs, const ViewSettings& view)
-{
-	w.Color("DragBoxColor", view.DragBoxColor);
-	w.Color("ConversionStatusColor", view.ConversionStatusColor);
-	w.Color("FilterBoxColor", view.FilterBoxColor);
-	w.Color("FileOptionsBoxColor", view.FileOptionsBoxColor);
-	w.Color("MainBackgroundViewColor", view.MainBackgroundViewColor);
-	w.Float("WindowTopLeftPointX", prefs.MainWindowTopLeft.x);
-	w.Float("WindowTopLeftPointY", prefs.MainWindowTopLeft.y);
-	w.Float("PrefsWindowTopLeftPointX", prefs.PrefsWindowTopLeft.x);
-	w.Float("PrefsWindowTopLeftPointY", prefs.PrefsWindowTopLeft.y);
-	w.Float("FeedbackWindowTopLeftPointX", prefs.FeedbackWindowTopLeft.x);
-	w.Float("FeedbackWindowTopLeftPointY", prefs.FeedbackWindowTopLeft.y);
-	w.Integer("LastPrefsPanel", prefs.LastPrefsPanel);
-	w.Option("FilterNonImages", prefs.FilterNonImages.value);
-	w.Option("OverWriteFiles", prefs.OverWriteFiles.value);
-	w.Option("MaintainDirStructure", prefs.MaintainDirStructure.value);
-	w.Option("GenerateFileIcon", prefs.GenerateFileIcon.value);
-	w.Option("SaveInOriginalFolder", prefs.SaveInOriginalFolder.value);
-	w.Option("ChangeBaseName", prefs.ChangeBaseName.value);
-	w.Option("ChangeExtentionName", prefs.ChangeExtentionName.value);
-	w.Integer("OutputGraphicType", (int32)view.OutputGraphicType);
-	w.Text("ChangeBaseNameText",
-	       prefs.ChangeBaseNameText.text ? prefs.ChangeBaseNameText.text : "");
-	w.Text("ChangeExtentionNameText",
-	       prefs.ChangeExtentionNameText.text ? prefs.ChangeExtentionNameText.text : "");
-	w.Text("OutputDirectoryPath", view.OutputDirectoryPath ? view.OutputDirectoryPath : "");
-	w.Option("SaveWinPosition", prefs.SaveWinPosition.value);
-	w.Option("ResizeImageViewer", prefs.ResizeImageViewer.value);
-	w.Option("SnapToScreenEdge", prefs.SnapToScreenEdge.value);
-	w.Option("ShowThumbnailSelected", prefs.ShowThumbnailSelected.value);
-	w.Option("DeleteImageList", prefs.DeleteImageList.value);
 }
 
 status_t SettingsFile::Save(const PrefsStorage& prefs, const ViewSettings& view, const char* path)
@@ -230,7 +219,7 @@ status_t SettingsFile::Save(const PrefsStorage& prefs, const ViewSettings& view,
 		if (node.InitCheck() != B_OK)
 			status = node.InitCheck();
 		else
-			WriteAll(w, prefs, view);
+			EverySetting(w, prefs, view);
 		if (status == B_OK && !w.ok)
 			status = B_IO_ERROR;
 	}
