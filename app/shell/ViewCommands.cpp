@@ -16,6 +16,7 @@
 
 #include <Alert.h>
 #include <AppDefs.h>
+#include <Bitmap.h>
 #include <Button.h>
 #include <CheckBox.h>
 #include <Directory.h>
