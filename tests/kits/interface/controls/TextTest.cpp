@@ -51,8 +51,9 @@ TEST_F(TextTest, WordWrapBreaksAfterSpacesAndCountsLines)
 	for (const Case& c : cases) {
 		text->SetText(c.text);
 		EXPECT_EQ(text->CountLines(), c.lines) << '"' << c.text << '"';
-		if (c.secondLineStart >= 0)
+		if (c.secondLineStart >= 0) {
 			EXPECT_EQ(text->OffsetAt(1), c.secondLineStart) << '"' << c.text << '"';
+		}
 	}
 	text->SetWordWrap(false);
 	text->SetText("alpha beta gamma delta");
