@@ -65,14 +65,8 @@ void InputCollector::AddFolder(const std::string& path)
 
 bool InputCollector::IsImageOrVideo(const std::string& path) const
 {
-	BNode node(path.c_str());
-	if (node.InitCheck() != B_OK)
-		return false;
-	BNodeInfo info(&node);
-	char type[B_MIME_TYPE_LENGTH];
-	if (info.GetType(type) != B_OK)
-		return false;
-	return strncmp(type, "image/", 6) == 0 || strncmp(type, "video/", 6) == 0;
+	std::string type = BPrivate::file_type(path.c_str());
+	return type.starts_with("image/") || type.starts_with("video/");
 }
 
 void InputCollector::AddFile(const std::string& path)

@@ -220,12 +220,7 @@ void BatchConverter::Translate(Batch& batch, int32 worker)
 // A video by the type the file system gives it (links followed).
 static bool IsVideo(const char* path)
 {
-	BNode node(path);
-	if (node.InitCheck() != B_OK)
-		return false;
-	BNodeInfo info(&node);
-	char type[B_MIME_TYPE_LENGTH];
-	return info.GetType(type) == B_OK && strncmp(type, "video/", 6) == 0;
+	return BPrivate::file_type(path).starts_with("video/");
 }
 
 void BatchConverter::ConvertOne(Batch& batch, const std::string& input, int32 number, int32 width)

@@ -120,12 +120,8 @@ bool InputReader::Accepted(const std::string& path) const
 {
 	if (!fFilterNonImages)
 		return true;
-	BNode node(path.c_str());
-	BNodeInfo info(&node);
-	char type[B_MIME_TYPE_LENGTH] = "";
-	if (info.InitCheck() != B_OK || info.GetType(type) != B_OK || type[0] == '\0')
-		return false;
-	return fImage.Contains(type) || fVideo.Contains(type);
+	std::string type = BPrivate::file_type(path.c_str());
+	return !type.empty() && (fImage.Contains(type.c_str()) || fVideo.Contains(type.c_str()));
 }
 
 void InputReader::Flush()

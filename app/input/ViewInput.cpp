@@ -58,12 +58,7 @@ std::string TypeOf(const entry_ref& ref)
 	BPath path;
 	if (entry.GetPath(&path) != B_OK)
 		return "";
-	BNode node(path.Path());
-	BNodeInfo info(&node);
-	char type[B_MIME_TYPE_LENGTH] = "";
-	if (info.InitCheck() != B_OK || info.GetType(type) != B_OK)
-		return "";
-	return type;
+	return BPrivate::file_type(path.Path());
 }
 
 } // namespace

@@ -55,12 +55,9 @@ void View::GenerateThumbNailPreview()
 	delete fThumbnail;
 	fThumbnail = nullptr;
 
-	BNode node(path.c_str());
-	BNodeInfo info(&node);
-	char type[B_MIME_TYPE_LENGTH] = "";
-	bool typed = info.InitCheck() == B_OK && info.GetType(type) == B_OK && type[0] != '\0';
+	std::string type = BPrivate::file_type(path.c_str());
 	// Videos get their first frame once the media kit is in; until then they have no thumbnail.
-	if (typed && fVideoType.Contains(type))
+	if (!type.empty() && fVideoType.Contains(type.c_str()))
 		return;
 	fThumbnail = BTranslationUtils::GetBitmapFile(path.c_str());
 	if (fThumbnail == nullptr) {
@@ -88,7 +85,7 @@ void View::GenerateThumbNailPreview()
 	lines[0] = SizeText(st.st_size);
 	lines[1] = TimeText("Created: %A, %B %d %Y, %I:%M:%S %p", CreationTime(path, st));
 	lines[2] = TimeText("Modified: %A, %B %d %Y, %I:%M:%S %p", st.st_mtime);
-	snprintf(text, sizeof(text), "Kind: %s", typed ? type : "unknown");
+	snprintf(text, sizeof(text), "Kind: %s", type.empty() ? "unknown" : type.c_str());
 	lines[3] = text;
 	snprintf(text, sizeof(text), "Dimensions: %ld x %ld pixels",
 	         (long)((int32)fThumbnailBounds.right + 1), (long)((int32)fThumbnailBounds.bottom + 1));

@@ -179,3 +179,13 @@ status_t BNodeInfo::SetAppSignature(const char* signature)
 		return fStatus;
 	return WriteTypeAttr(fNode, B_APP_SIGNATURE_ATTR, signature);
 }
+
+std::string BPrivate::file_type(const char* path)
+{
+	BNode node(path);
+	BNodeInfo info(&node);
+	char type[B_MIME_TYPE_LENGTH] = "";
+	if (info.InitCheck() != B_OK || info.GetType(type) != B_OK)
+		return std::string();
+	return type;
+}

@@ -14,6 +14,8 @@
 #include <Mime.h>
 #include <Node.h>
 
+#include <string>
+
 class BBitmap;
 
 class BNodeInfo {
@@ -48,3 +50,11 @@ private:
 	BNode* fNode = nullptr;
 	status_t fStatus = B_NO_INIT;
 };
+
+namespace BPrivate {
+
+// The type GetType gives the file at path (links followed); "" when the file cannot be opened or
+// nothing identifies it.
+std::string file_type(const char* path);
+
+} // namespace BPrivate
