@@ -41,4 +41,15 @@ bool DisplayBackend::Failed()
 	return sFailed;
 }
 
+void DisplayBackend::Deliver(EventList& events)
+{
+	if (events.empty())
+		return;
+	std::lock_guard<std::mutex> delivery(fDeliveryLock);
+	for (auto& [id, event] : events) {
+		if (DisplayListener* listener = ListenerOf(id))
+			listener->DisplayEventArrived(event);
+	}
+}
+
 } // namespace BPrivate

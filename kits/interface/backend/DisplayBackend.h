@@ -12,7 +12,9 @@
 #include <Rect.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace BPrivate {
@@ -169,6 +171,19 @@ public:
 		(void)source;
 		return false;
 	}
+
+protected:
+	typedef std::vector<std::pair<native_window_id, DisplayEvent>> EventList;
+
+	// Hands events to their windows' listeners in order. A backend makes them under its own
+	// lock and calls this after releasing it, so a listener that waits for a full queue cannot
+	// hold up the window threads that use the backend. A window destroyed meanwhile gets none.
+	void Deliver(EventList& events);
+	// The listener of a window, or null when it is gone; takes the backend's own lock.
+	virtual DisplayListener* ListenerOf(native_window_id id) = 0;
+
+	// Held while a listener runs; destroying a window waits for it.
+	std::mutex fDeliveryLock;
 };
 
 } // namespace BPrivate

@@ -10,8 +10,6 @@
 
 namespace BPrivate {
 
-typedef std::vector<std::pair<native_window_id, DisplayEvent>> EventList;
-
 static BRect ScreenFromEnvironment()
 {
 	int width = 1280;
@@ -482,21 +480,11 @@ void HeadlessBackend::RequestClose(native_window_id id)
 	Deliver(events);
 }
 
-void HeadlessBackend::Deliver(EventList& events)
+DisplayListener* HeadlessBackend::ListenerOf(native_window_id id)
 {
-	if (events.empty())
-		return;
-	std::lock_guard<std::mutex> delivery(fDeliveryLock);
-	for (auto& [id, event] : events) {
-		DisplayListener* listener = nullptr;
-		{
-			std::lock_guard<std::mutex> lock(fLock);
-			if (Window* window = Find(id))
-				listener = window->listener;
-		}
-		if (listener != nullptr)
-			listener->DisplayEventArrived(event);
-	}
+	std::lock_guard<std::mutex> lock(fLock);
+	Window* window = Find(id);
+	return window != nullptr ? window->listener : nullptr;
 }
 
 bool HeadlessBackend::CopyPixels(native_window_id id, std::vector<uint32>* pixels, int32* width,

@@ -77,17 +77,13 @@ private:
 	Window* Find(native_window_id id);
 	native_window_id WindowAtLocked(BPoint screenPoint);
 	void Resize(Window& window, int32 width, int32 height);
-	void SetActiveLocked(native_window_id id,
-	                     std::vector<std::pair<native_window_id, DisplayEvent>>* out);
-	// Events are made under fLock and handed over after it is released, so a listener that
-	// waits for a full queue cannot hold up the window threads that use the backend.
-	void Deliver(std::vector<std::pair<native_window_id, DisplayEvent>>& events);
+	void SetActiveLocked(native_window_id id, EventList* out);
+	DisplayListener* ListenerOf(native_window_id id) override;
 	DisplayEvent PointerEvent(DisplayEvent::Kind kind, native_window_id id);
 	// Hands a drop to the window under screenPoint, filling in where and when.
 	void Drop(BPoint screenPoint, DisplayEvent event);
 
 	std::mutex fLock;
-	std::mutex fDeliveryLock; // held while a listener runs; DestroyWindow waits for it
 	BRect fScreen;
 	std::map<native_window_id, Window> fWindows;
 	std::vector<native_window_id> fStack; // front first

@@ -99,8 +99,6 @@ int IgnoreErrors(Display*, XErrorEvent* event)
 	return 0;
 }
 
-typedef std::vector<std::pair<native_window_id, DisplayEvent>> EventList;
-
 struct XWindow {
 	native_window_id id = 0;
 	Window xid = 0;
@@ -190,7 +188,7 @@ private:
 	void SendDndFinished(XWindow* window, bool accepted);
 	uint32 Modifiers(unsigned int state);
 	uint32 Buttons(unsigned int state);
-	void Deliver(EventList& events);
+	DisplayListener* ListenerOf(native_window_id id) override;
 	bool HasWindowManager();
 
 	Display* fDisplay;
@@ -204,7 +202,6 @@ private:
 	char fHostName[256] = {};
 
 	std::mutex fLock; // every Xlib call and the window table
-	std::mutex fDeliveryLock;
 	std::map<native_window_id, XWindow> fWindows;
 	native_window_id fNextId = 1;
 	std::thread fThread;
@@ -978,21 +975,11 @@ void X11Backend::EventLoop()
 	}
 }
 
-void X11Backend::Deliver(EventList& events)
+DisplayListener* X11Backend::ListenerOf(native_window_id id)
 {
-	if (events.empty())
-		return;
-	std::lock_guard<std::mutex> delivery(fDeliveryLock);
-	for (auto& [id, event] : events) {
-		DisplayListener* listener = nullptr;
-		{
-			std::lock_guard<std::mutex> lock(fLock);
-			if (XWindow* window = Find(id))
-				listener = window->listener;
-		}
-		if (listener != nullptr)
-			listener->DisplayEventArrived(event);
-	}
+	std::lock_guard<std::mutex> lock(fLock);
+	XWindow* window = Find(id);
+	return window != nullptr ? window->listener : nullptr;
 }
 
 void X11Backend::ReadExtents(XWindow* window)
