@@ -2,7 +2,6 @@
 
 #include <Bitmap.h>
 #include <Mime.h>
-#include <Node.h>
 #include <NodeInfo.h>
 #include <SystemPalette.h>
 
@@ -112,20 +111,18 @@ BBitmap* SizeIcons(const BBitmap* source, BRect frame, color_space space, bool k
 	return result.release();
 }
 
-void CreateIcons(const BBitmap* source, const char* path)
+void CreateIcons(const BBitmap* source, BNodeInfo* info)
 {
-	BNode node(path);
-	if (node.InitCheck() != B_OK)
+	if (info->InitCheck() != B_OK)
 		return;
-	BNodeInfo info(&node);
-	info.SetIcon(nullptr, B_LARGE_ICON);
-	info.SetIcon(nullptr, B_MINI_ICON);
+	info->SetIcon(nullptr, B_LARGE_ICON);
+	info->SetIcon(nullptr, B_MINI_ICON);
 	if (source == nullptr)
 		return;
 	std::unique_ptr<BBitmap> large(SizeIcons(source, BRect(0, 0, 31, 31), B_CMAP8, true));
 	if (large != nullptr)
-		info.SetIcon(large.get(), B_LARGE_ICON);
+		info->SetIcon(large.get(), B_LARGE_ICON);
 	std::unique_ptr<BBitmap> mini(SizeIcons(source, BRect(0, 0, 15, 15), B_CMAP8, true));
 	if (mini != nullptr)
-		info.SetIcon(mini.get(), B_MINI_ICON);
+		info->SetIcon(mini.get(), B_MINI_ICON);
 }

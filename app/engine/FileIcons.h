@@ -6,6 +6,7 @@
 #include <Rect.h>
 
 class BBitmap;
+class BNodeInfo;
 
 // A new bitmap (the caller's) of bounds frame in space holding source scaled into frame, with
 // its aspect kept when keepAspect is set; the rest is transparent. Only B_CMAP8 and the 32-bit
@@ -16,5 +17,5 @@ BBitmap* SizeIcons(const BBitmap* source, BRect frame, color_space space, bool k
 // band of the source's proportions.
 BRect IconDestination(const BBitmap* source, BRect frame, bool keepAspect);
 
-// Replaces the icons of the file at path by icons of source (none when source is null).
-void CreateIcons(const BBitmap* source, const char* path);
+// Replaces the icons of the file by icons of source (none when source is null).
+void CreateIcons(const BBitmap* source, BNodeInfo* info);

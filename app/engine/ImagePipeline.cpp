@@ -59,9 +59,9 @@ status_t WriteBitmap(BBitmap** bitmap, const OutputName& name, const WriteOption
 
 	{
 		BNode node(file.NodePath().c_str());
-		if (options.icons)
-			CreateIcons(*bitmap, file.NodePath().c_str());
 		BNodeInfo info(&node);
+		if (options.icons)
+			CreateIcons(*bitmap, &info);
 		if (!options.mime.empty())
 			info.SetType(options.mime.c_str());
 	}

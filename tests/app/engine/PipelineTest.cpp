@@ -159,17 +159,17 @@ TEST(FileIcons, CreateIconsReplacesTheFilesIcons)
 	TempFolder folder;
 	std::string path = folder.Path() + "picture.png";
 	std::ofstream(path) << "data";
+	BNode node(path.c_str());
+	BNodeInfo info(&node);
 	BBitmap red(BRect(0, 0, 9, 9), B_RGB32);
 	for (int32 i = 0; i < red.BitsLength(); i += 4)
 		memcpy(static_cast<uint8*>(red.Bits()) + i, "\x00\x00\xff\xff", 4);
-	CreateIcons(&red, path.c_str());
+	CreateIcons(&red, &info);
 	BBitmap blue(BRect(0, 0, 9, 9), B_RGB32);
 	for (int32 i = 0; i < blue.BitsLength(); i += 4)
 		memcpy(static_cast<uint8*>(blue.Bits()) + i, "\xff\x00\x00\xff", 4);
-	CreateIcons(&blue, path.c_str());
+	CreateIcons(&blue, &info);
 
-	BNode node(path.c_str());
-	BNodeInfo info(&node);
 	BBitmap large(BRect(0, 0, 31, 31), B_CMAP8);
 	BBitmap mini(BRect(0, 0, 15, 15), B_CMAP8);
 	ASSERT_EQ(info.GetIcon(&large, B_LARGE_ICON), B_OK);
@@ -179,7 +179,7 @@ TEST(FileIcons, CreateIconsReplacesTheFilesIcons)
 	EXPECT_EQ(static_cast<uint8*>(mini.Bits())[8 * mini.BytesPerRow() + 8],
 	          index_for_color(0, 0, 255));
 
-	CreateIcons(nullptr, path.c_str());
+	CreateIcons(nullptr, &info);
 	EXPECT_NE(info.GetIcon(&large, B_LARGE_ICON), B_OK) << "no source: the icons are removed";
 }
 
