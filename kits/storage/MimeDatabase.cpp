@@ -8,6 +8,7 @@
 #include <MimeType.h>
 #include <Path.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -15,11 +16,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <spawn.h>
+#include <string>
 #include <strings.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -133,28 +137,62 @@ std::string PackagePath(const char* type)
 	return data + "/mime/packages/Quernix-" + name + ".xml";
 }
 
-// Runs update-mime-database on the data folder's mime folder, without a shell and without
-// waiting; a missing program or a failure changes nothing for us.
+// Runs update-mime-database on a mime folder, without a shell; a missing program or a failure
+// changes nothing for us.
+void RunUpdateMimeDatabase(const std::string& folder)
+{
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+	// Descriptors that other threads opened without close-on-exec stay ours.
+	posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+	char program[] = "update-mime-database";
+	std::string argument = folder;
+	char* argv[] = {program, argument.data(), nullptr};
+	pid_t pid;
+	if (posix_spawnp(&pid, program, &actions, nullptr, argv, environ) == 0) {
+		int status;
+		while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+		}
+	}
+	posix_spawn_file_actions_destroy(&actions);
+}
+
+// Rebuilds the desktop's cache of the data folder's mime folder in the background, without
+// waiting. One run at a time, since two would write the same cache files; changes made during
+// a run get one more run after it.
 void RefreshDesktopDatabase()
 {
+	struct Refresher {
+		std::mutex lock;
+		bool running = false;
+		std::vector<std::string> pending;
+	};
+	// Never freed: a run may still be going when the program ends.
+	static Refresher* refresher = new Refresher;
 	std::string folder = DataFolder() + "/mime";
-	std::thread([folder]() {
-		posix_spawn_file_actions_t actions;
-		posix_spawn_file_actions_init(&actions);
-		posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-		posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-		// Descriptors that other threads opened without close-on-exec stay ours.
-		posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-		char program[] = "update-mime-database";
-		std::string argument = folder;
-		char* argv[] = {program, argument.data(), nullptr};
-		pid_t pid;
-		if (posix_spawnp(&pid, program, &actions, nullptr, argv, environ) == 0) {
-			int status;
-			while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+	std::lock_guard<std::mutex> guard(refresher->lock);
+	if (std::find(refresher->pending.begin(), refresher->pending.end(), folder) ==
+	    refresher->pending.end())
+		refresher->pending.push_back(folder);
+	if (refresher->running)
+		return;
+	refresher->running = true;
+	std::thread([]() {
+		for (;;) {
+			std::string next;
+			{
+				std::lock_guard<std::mutex> guard(refresher->lock);
+				if (refresher->pending.empty()) {
+					refresher->running = false;
+					return;
+				}
+				next = refresher->pending.front();
+				refresher->pending.erase(refresher->pending.begin());
 			}
+			RunUpdateMimeDatabase(next);
 		}
-		posix_spawn_file_actions_destroy(&actions);
 	}).detach();
 }
 

@@ -3,12 +3,14 @@
 #include <MimeType.h>
 #include <Node.h>
 #include <NodeInfo.h>
+#include <OS.h>
 #include <Path.h>
 
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -169,6 +171,38 @@ TEST_F(MimeTypeTest, SettingOnATypeInstallsIt)
 	char text[B_MIME_TYPE_LENGTH];
 	EXPECT_EQ(type.GetShortDescription(text), B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(BMimeType().Install(), B_NO_INIT);
+}
+
+TEST_F(MimeTypeTest, TheDesktopsCacheIsRebuiltOneRunAtATimeAfterTheLastChange)
+{
+	// A stand-in for the desktop's update-mime-database that notes its runs and any overlap.
+	std::string tools = fData.Path() + "tools";
+	std::filesystem::create_directories(tools);
+	std::string log = fData.Path() + "runs";
+	std::string program = tools + "/update-mime-database";
+	// Runs for the other tests' folders, still queued, are not its business.
+	std::ofstream(program) << "#!/bin/sh\n[ \"$1\" = '" << DataFolder() << "/mime' ] || exit 0\n"
+	                       << "mkdir \"$1.running\" 2>/dev/null || echo overlap >>'" << log
+	                       << "'\nseen=$(ls \"$1/packages\" | wc -l)\nsleep 1\n"
+	                       << "echo \"run $seen\" >>'" << log << "'\nrmdir \"$1.running\"\n";
+	std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+	std::string path = tools + ":" + (getenv("PATH") != nullptr ? getenv("PATH") : "");
+	ScopedEnv tool("PATH", path.c_str());
+
+	for (int i = 0; i < 6; i++) {
+		BMimeType type(("application/x-vnd.Test-cache" + std::to_string(i)).c_str());
+		ASSERT_EQ(type.SetShortDescription("Cached"), B_OK);
+		snooze(50000);
+	}
+	// The six changes come well within the first run; the one run after it sees them all.
+	bigtime_t deadline = system_time() + 30000000;
+	while (FileText(log).find("run 6\n") == std::string::npos && system_time() < deadline)
+		snooze(50000);
+	snooze(300000);
+	std::string runs = FileText(log);
+	EXPECT_EQ(runs.find("overlap"), std::string::npos) << runs;
+	EXPECT_LT(std::count(runs.begin(), runs.end(), '\n'), 6) << "changes during a run wait for it";
+	EXPECT_EQ(runs.substr(runs.rfind("run ")), "run 6\n") << "the last run sees every change";
 }
 
 TEST_F(MimeTypeTest, DatabaseStaysInItsFolderAndSurvivesDamage)
