@@ -1,5 +1,6 @@
 #include "FilterListView.h"
 
+#include "ClickNotice.h"
 #include "MessageCodes.h"
 
 #include <Application.h>
@@ -43,19 +44,8 @@ void FilterListView::MouseDown(BPoint where)
 	}
 	fMouseDownPoint = where;
 
-	BMessage clicked(kFilterListClicked);
+	BMessage clicked = ClickNotice(kFilterListClicked, where, Window());
 	clicked.AddInt32("list_type", fListCode);
-	clicked.AddPoint("where", where);
-	BMessage* current = Window() != nullptr ? Window()->CurrentMessage() : nullptr;
-	int32 buttons = 0, modifiers = 0, clicks = 1;
-	if (current != nullptr) {
-		current->FindInt32("buttons", &buttons);
-		current->FindInt32("modifiers", &modifiers);
-		current->FindInt32("clicks", &clicks);
-	}
-	clicked.AddInt32("buttons", buttons);
-	clicked.AddInt32("modifiers", modifiers);
-	clicked.AddInt32("clicks", clicks);
 	if (be_app != nullptr)
 		be_app->PostMessage(&clicked);
 	BListView::MouseDown(where);

@@ -1,5 +1,6 @@
 #include "ImageListView.h"
 
+#include "ClickNotice.h"
 #include "InputGlobals.h"
 #include "MessageCodes.h"
 
@@ -50,18 +51,7 @@ ImageListView::~ImageListView()
 
 void ImageListView::MouseDown(BPoint where)
 {
-	BMessage clicked(kImageListClicked);
-	clicked.AddPoint("where", where);
-	BMessage* current = Window() != nullptr ? Window()->CurrentMessage() : nullptr;
-	int32 buttons = 0, modifiers = 0, clicks = 1;
-	if (current != nullptr) {
-		current->FindInt32("buttons", &buttons);
-		current->FindInt32("modifiers", &modifiers);
-		current->FindInt32("clicks", &clicks);
-	}
-	clicked.AddInt32("buttons", buttons);
-	clicked.AddInt32("modifiers", modifiers);
-	clicked.AddInt32("clicks", clicks);
+	BMessage clicked = ClickNotice(kImageListClicked, where, Window());
 	PostToApp(&clicked);
 	BListView::MouseDown(where);
 }
