@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../kits/interface/x11/PeerPrograms.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +25,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <poll.h>
 #include <signal.h>
 #include <string>
 #include <sys/stat.h>
@@ -36,24 +37,6 @@ namespace {
 // Where the program's window is placed (its content area's top left corner on the screen).
 const int kLeft = 300;
 const int kTop = 200;
-
-int Shell(const std::string& command)
-{
-	return system(command.c_str());
-}
-
-std::string Output(const std::string& command)
-{
-	std::string text;
-	FILE* pipe = popen(command.c_str(), "r");
-	if (pipe == nullptr)
-		return text;
-	char buffer[256];
-	while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
-		text += buffer;
-	pclose(pipe);
-	return text;
-}
 
 bool WaitUntil(const std::function<bool()>& done, bigtime_t timeout)
 {
@@ -99,67 +82,6 @@ std::vector<std::string> Names(const std::string& folder)
 	std::sort(names.begin(), names.end());
 	return names;
 }
-
-// The GTK drag source of the display tests, offering one text/uri-list.
-class DragSource {
-public:
-	explicit DragSource(const std::string& uri)
-	{
-		int out[2];
-		if (pipe(out) != 0)
-			return;
-		fPid = fork();
-		if (fPid == 0) {
-			dup2(out[1], STDOUT_FILENO);
-			close(out[0]);
-			close(out[1]);
-			std::string script = std::string(QUERNIX_DRAG_SOURCE);
-			std::string text = uri + "\\r\\n";
-			execl("/usr/bin/python3", "python3", script.c_str(), "--type", "text/uri-list",
-			      "--text", text.c_str(), (char*)nullptr);
-			_exit(127);
-		}
-		close(out[1]);
-		fOut = out[0];
-	}
-	~DragSource()
-	{
-		if (fPid > 0) {
-			kill(fPid, SIGKILL);
-			waitpid(fPid, nullptr, 0);
-		}
-		if (fOut >= 0)
-			close(fOut);
-	}
-	bool Expect(const std::string& wanted, bigtime_t timeout = 10000000)
-	{
-		bigtime_t end = system_time() + timeout;
-		while (system_time() < end) {
-			size_t newline = fBuffer.find('\n');
-			if (newline != std::string::npos) {
-				std::string line = fBuffer.substr(0, newline);
-				fBuffer.erase(0, newline + 1);
-				if (line == wanted)
-					return true;
-				continue;
-			}
-			pollfd fd = {fOut, POLLIN, 0};
-			if (poll(&fd, 1, 100) > 0) {
-				char chunk[256];
-				ssize_t got = read(fOut, chunk, sizeof(chunk));
-				if (got <= 0)
-					return false;
-				fBuffer.append(chunk, got);
-			}
-		}
-		return false;
-	}
-
-private:
-	pid_t fPid = -1;
-	int fOut = -1;
-	std::string fBuffer;
-};
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -334,14 +256,9 @@ protected:
 	// Drags the folder from the GTK source onto the image box.
 	void DropFolder(const std::string& folder)
 	{
-		DragSource source("file://" + folder);
+		Peer source({"--type", "text/uri-list", "--text", "file://" + folder + "\\r\\n"});
 		ASSERT_TRUE(source.Expect("ready"));
-		int x = fLeft + 150, y = fTop + 120;
-		Shell("xdotool mousemove --sync 50 50 mousedown 1 sleep 0.2 mousemove --sync 60 60 "
-		      "sleep 0.1 mousemove --sync 120 120 sleep 0.1 mousemove --sync " +
-		      std::to_string(x - 10) + " " + std::to_string(y - 10) +
-		      " sleep 0.3 mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
-		      " sleep 0.3 mouseup 1");
+		DragFromPeerTo(fLeft + 150, fTop + 120);
 		EXPECT_TRUE(source.Expect("done"));
 		snooze(1000000);
 		ASSERT_TRUE(Running());

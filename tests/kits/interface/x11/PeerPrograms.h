@@ -1,0 +1,121 @@
+// The test programs beside the display tests, and the commands they drive the display with:
+// a GTK 3 drag source or clipboard peer (python3-gi) whose output lines the test waits for, and
+// xdotool. QUERNIX_PEER_SCRIPTS names the folder of the scripts.
+#pragma once
+
+#include <OS.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+inline int Shell(const std::string& command)
+{
+	return system(command.c_str());
+}
+
+// What a command prints.
+inline std::string Output(const std::string& command)
+{
+	std::string text;
+	if (FILE* pipe = popen(command.c_str(), "r")) {
+		char buffer[256];
+		while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
+			text += buffer;
+		pclose(pipe);
+	}
+	return text;
+}
+
+// The GTK drag source script, running beside the test.
+class Peer {
+public:
+	explicit Peer(const std::vector<std::string>& arguments, const char* name = "drag-source.py")
+	{
+		int out[2];
+		if (pipe(out) != 0)
+			return;
+		fPid = fork();
+		if (fPid == 0) {
+			dup2(out[1], STDOUT_FILENO);
+			close(out[0]);
+			close(out[1]);
+			std::string script = std::string(QUERNIX_PEER_SCRIPTS) + "/" + name;
+			std::vector<char*> argv;
+			argv.push_back((char*)"/usr/bin/python3");
+			argv.push_back((char*)script.c_str());
+			for (const std::string& a : arguments)
+				argv.push_back((char*)a.c_str());
+			argv.push_back(nullptr);
+			execv(argv[0], argv.data());
+			_exit(127);
+		}
+		close(out[1]);
+		fOut = out[0];
+	}
+	~Peer()
+	{
+		Kill();
+		if (fOut >= 0)
+			close(fOut);
+	}
+	// Waits for a line of the script's output that starts with wanted; the rest goes to *rest.
+	bool Expect(const std::string& wanted, int timeoutMs = 8000, std::string* rest = nullptr)
+	{
+		bigtime_t deadline = system_time() + (bigtime_t)timeoutMs * 1000;
+		while (system_time() < deadline) {
+			size_t newline = fBuffer.find('\n');
+			if (newline != std::string::npos) {
+				std::string line = fBuffer.substr(0, newline);
+				fBuffer.erase(0, newline + 1);
+				if (line.compare(0, wanted.size(), wanted) == 0) {
+					if (rest != nullptr)
+						*rest = line.substr(wanted.size());
+					return true;
+				}
+				continue;
+			}
+			pollfd fd = {fOut, POLLIN, 0};
+			if (poll(&fd, 1, 100) > 0) {
+				char chunk[256];
+				ssize_t got = read(fOut, chunk, sizeof(chunk));
+				if (got <= 0)
+					return false;
+				fBuffer.append(chunk, got);
+			}
+		}
+		return false;
+	}
+	void Kill()
+	{
+		if (fPid > 0) {
+			kill(fPid, SIGKILL);
+			waitpid(fPid, nullptr, 0);
+			fPid = -1;
+		}
+	}
+
+private:
+	pid_t fPid = -1;
+	int fOut = -1;
+	std::string fBuffer;
+};
+
+// Drags from the peer's window (top left of the screen) to a screen point, as a user would.
+inline void DragFromPeerTo(int x, int y)
+{
+	Shell("xdotool mousemove --sync 50 50 mousedown 1 sleep 0.2 mousemove --sync 60 60 sleep 0.1 "
+	      "mousemove --sync 120 120 sleep 0.1 mousemove --sync " +
+	      std::to_string(x - 10) + " " + std::to_string(y - 10) + " sleep 0.3 mousemove --sync " +
+	      std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mouseup 1");
+}
+
+} // namespace
