@@ -1,5 +1,7 @@
 #include "Control.h"
 
+#include "ViewPrivate.h"
+
 #include <ControlLook.h>
 #include <Message.h>
 #include <OS.h>
@@ -96,13 +98,7 @@ void BControl::SetEnabled(bool enabled)
 		return;
 	fEnabled = enabled;
 	// A disabled control leaves the keyboard navigation.
-	if (fEnabled)
-		SetFlags(Flags() | B_NAVIGABLE);
-	else {
-		if (IsFocus())
-			MakeFocus(false);
-		SetFlags(Flags() & ~B_NAVIGABLE);
-	}
+	BPrivate::SetNavigable(this, enabled);
 	Invalidate();
 }
 

@@ -1,5 +1,7 @@
 #include "MenuField.h"
 
+#include "ViewPrivate.h"
+
 #include <ControlLook.h>
 #include <MenuItem.h>
 #include <Window.h>
@@ -194,13 +196,7 @@ void BMenuField::SetEnabled(bool enabled)
 	if (enabled == fEnabled)
 		return;
 	fEnabled = enabled;
-	if (enabled)
-		SetFlags(Flags() | B_NAVIGABLE);
-	else {
-		if (IsFocus())
-			MakeFocus(false);
-		SetFlags(Flags() & ~B_NAVIGABLE);
-	}
+	BPrivate::SetNavigable(this, enabled);
 	Invalidate();
 }
 

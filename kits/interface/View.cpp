@@ -786,3 +786,14 @@ BScrollBar* BView::ScrollBar(orientation direction) const
 		return search(fWindow->State()->topView);
 	return nullptr;
 }
+
+void BPrivate::SetNavigable(BView* view, bool navigable)
+{
+	if (navigable) {
+		view->SetFlags(view->Flags() | B_NAVIGABLE);
+		return;
+	}
+	if (view->IsFocus())
+		view->MakeFocus(false);
+	view->SetFlags(view->Flags() & ~B_NAVIGABLE);
+}

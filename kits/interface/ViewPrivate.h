@@ -45,4 +45,7 @@ struct ViewLineArray {
 	int32 capacity = 0;
 };
 
+// Takes view into or out of keyboard navigation; taken out, it gives up the focus.
+void SetNavigable(BView* view, bool navigable);
+
 } // namespace BPrivate
