@@ -4,7 +4,6 @@
 
 #include <ControlLook.h>
 #include <Message.h>
-#include <OS.h>
 #include <Window.h>
 
 #include <cmath>
@@ -121,13 +120,9 @@ void BControl::ResizeToPreferred()
 
 status_t BControl::Invoke(BMessage* message)
 {
-	if (message == nullptr)
-		message = Message();
-	if (message == nullptr)
+	BMessage copy;
+	if (!MakeInvocation(message, this, &copy))
 		return B_BAD_VALUE;
-	BMessage copy(*message);
-	copy.AddInt64("when", system_time());
-	copy.AddPointer("source", this);
 	copy.AddInt32("be:value", fValue);
 	return BInvoker::Invoke(&copy);
 }

@@ -3,6 +3,7 @@
 #include <Handler.h>
 #include <Looper.h>
 #include <Message.h>
+#include <OS.h>
 
 BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper)
     : fMessage(message)
@@ -91,6 +92,18 @@ status_t BInvoker::Invoke(BMessage* message)
 	if (!target.IsValid())
 		return B_BAD_PORT_ID;
 	return target.SendMessage(message, fReplyTo);
+}
+
+bool BInvoker::MakeInvocation(BMessage* message, const void* source, BMessage* invocation) const
+{
+	if (message == nullptr)
+		message = fMessage;
+	if (message == nullptr)
+		return false;
+	*invocation = *message;
+	invocation->AddInt64("when", system_time());
+	invocation->AddPointer("source", source);
+	return true;
 }
 
 status_t BInvoker::InvokeNotify(BMessage* message, uint32 kind)

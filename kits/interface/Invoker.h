@@ -37,6 +37,11 @@ public:
 	// Invoke with "be:notify" set to kind, used by controls that report changes.
 	status_t InvokeNotify(BMessage* message, uint32 kind = 0);
 
+protected:
+	// What an invocation by source sends: a copy of message, or of Message() when message is
+	// null, with "when" and "source" added; false, and nothing made, when there is neither.
+	bool MakeInvocation(BMessage* message, const void* source, BMessage* invocation) const;
+
 private:
 	BMessage* fMessage = nullptr;
 	BMessenger fMessenger;

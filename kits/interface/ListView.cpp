@@ -5,7 +5,6 @@
 #include <Font.h>
 #include <List.h>
 #include <Message.h>
-#include <OS.h>
 #include <ScrollBar.h>
 #include <ScrollView.h>
 #include <Window.h>
@@ -335,13 +334,9 @@ uint32 BListView::SelectionCommand() const
 
 status_t BListView::Invoke(BMessage* message)
 {
-	if (message == nullptr)
-		message = Message();
-	if (message == nullptr)
+	BMessage copy;
+	if (!MakeInvocation(message, this, &copy))
 		return B_BAD_VALUE;
-	BMessage copy(*message);
-	copy.AddInt64("when", system_time());
-	copy.AddPointer("source", this);
 	for (int32 i = 0; i < CountItems(); i++)
 		if (fItems[i]->IsSelected())
 			copy.AddInt32("index", i);

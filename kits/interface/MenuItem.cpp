@@ -5,7 +5,6 @@
 #include <Menu.h>
 #include <MenuBar.h>
 #include <Message.h>
-#include <OS.h>
 #include <Window.h>
 
 #include <cctype>
@@ -133,13 +132,9 @@ status_t BMenuItem::Invoke(BMessage* message)
 		return B_NOT_ALLOWED;
 	if (fMenu != nullptr && fMenu->IsRadioMode())
 		SetMarked(true);
-	if (message == nullptr)
-		message = Message();
-	if (message == nullptr)
+	BMessage copy;
+	if (!MakeInvocation(message, this, &copy))
 		return B_BAD_VALUE;
-	BMessage copy(*message);
-	copy.AddInt64("when", system_time());
-	copy.AddPointer("source", this);
 	copy.AddInt32("index", fMenu != nullptr ? fMenu->IndexOf(this) : -1);
 	// Items without a target of their own go to their menu's window.
 	if (!Messenger().IsValid() && fMenu != nullptr) {
