@@ -6,68 +6,23 @@
 #include "BMPView.h"
 #include "BMPWriter.h"
 
-#include <BitsReader.h>
-#include <TranslatorAddOn.h>
-
-#include <new>
+#include <TranslatorGlue.h>
 
 namespace {
 
-status_t identify(BPositionIO* source, const translation_format*, BMessage*,
-                  translator_info* outInfo, uint32 outType)
-{
-	if (BitsReader::Identify(source, kBMPFormats[1], outInfo) == B_OK)
-		return outType == 0 || outType == B_BMP_FORMAT ? B_OK : B_NO_TRANSLATOR;
-	if (outType != 0 && outType != B_TRANSLATOR_BITMAP)
-		return B_NO_TRANSLATOR;
-	return bmp_identify(source, outInfo);
-}
-
-status_t translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,
-                   uint32 outType, BPositionIO* destination)
-{
-	if (info->type == B_TRANSLATOR_BITMAP) {
-		if (outType != 0 && outType != B_BMP_FORMAT)
-			return B_NO_TRANSLATOR;
-		return bmp_write(source, ioExtension, destination);
-	}
-	if (info->type == B_BMP_FORMAT) {
-		if (outType != 0 && outType != B_TRANSLATOR_BITMAP)
-			return B_NO_TRANSLATOR;
-		return bmp_read(source, destination);
-	}
-	return B_NO_TRANSLATOR;
-}
-
-status_t makeConfig(BMessage*, BView** outView, BRect* outExtent)
-{
-	BMPView* view = new (std::nothrow) BMPView(*outExtent);
-	if (view == NULL)
-		return B_NO_MEMORY;
-	*outView = view;
-	*outExtent = view->Bounds();
-	return B_OK;
-}
-
-status_t getConfigMessage(BMessage* ioExtension)
-{
-	return bmp_settings().AddTo(ioExtension);
-}
-
-const translator_module kModule = {
-    B_TRANSLATOR_ABI_VERSION,
-    "BMP images",
-    "Reads and writes Windows and OS/2 BMP pictures.",
-    B_TRANSLATION_MAKE_VERSION(1, 0, 0),
-    kBMPFormats,
-    2,
-    kBMPFormats,
-    2,
-    identify,
-    translate,
-    makeConfig,
-    getConfigMessage,
+struct Format {
+	static constexpr uint32 kType = B_BMP_FORMAT;
+	static constexpr const translation_format* kBits = &kBMPFormats[1];
+	static constexpr auto Identify = bmp_identify;
+	static constexpr auto Read = bmp_read;
+	static constexpr auto Write = bmp_write;
+	static constexpr auto Settings = bmp_settings;
+	typedef BMPView View;
 };
+
+const translator_module kModule = MakeTranslatorModule<Format>(
+    "BMP images", "Reads and writes Windows and OS/2 BMP pictures.",
+    B_TRANSLATION_MAKE_VERSION(1, 0, 0), kBMPFormats, 2, kBMPFormats, 2);
 
 } // namespace
 

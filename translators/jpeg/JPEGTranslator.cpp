@@ -6,68 +6,23 @@
 #include "JPEGView.h"
 #include "JPEGWriter.h"
 
-#include <BitsReader.h>
-#include <TranslatorAddOn.h>
-
-#include <new>
+#include <TranslatorGlue.h>
 
 namespace {
 
-status_t identify(BPositionIO* source, const translation_format*, BMessage*,
-                  translator_info* outInfo, uint32 outType)
-{
-	if (BitsReader::Identify(source, kJPEGFormats[1], outInfo) == B_OK)
-		return outType == 0 || outType == B_JPEG_FORMAT ? B_OK : B_NO_TRANSLATOR;
-	if (outType != 0 && outType != B_TRANSLATOR_BITMAP)
-		return B_NO_TRANSLATOR;
-	return jpeg_identify(source, outInfo);
-}
-
-status_t translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,
-                   uint32 outType, BPositionIO* destination)
-{
-	if (info->type == B_TRANSLATOR_BITMAP) {
-		if (outType != 0 && outType != B_JPEG_FORMAT)
-			return B_NO_TRANSLATOR;
-		return jpeg_write(source, ioExtension, destination);
-	}
-	if (info->type == B_JPEG_FORMAT) {
-		if (outType != 0 && outType != B_TRANSLATOR_BITMAP)
-			return B_NO_TRANSLATOR;
-		return jpeg_read(source, ioExtension, destination);
-	}
-	return B_NO_TRANSLATOR;
-}
-
-status_t makeConfig(BMessage*, BView** outView, BRect* outExtent)
-{
-	JPEGView* view = new (std::nothrow) JPEGView(*outExtent);
-	if (view == NULL)
-		return B_NO_MEMORY;
-	*outView = view;
-	*outExtent = view->Bounds();
-	return B_OK;
-}
-
-status_t getConfigMessage(BMessage* ioExtension)
-{
-	return jpeg_settings().AddTo(ioExtension);
-}
-
-const translator_module kModule = {
-    B_TRANSLATOR_ABI_VERSION,
-    "JPEG images",
-    "Reads and writes JPEG pictures (libjpeg-turbo).",
-    B_TRANSLATION_MAKE_VERSION(1, 0, 0),
-    kJPEGFormats,
-    2,
-    kJPEGFormats,
-    2,
-    identify,
-    translate,
-    makeConfig,
-    getConfigMessage,
+struct Format {
+	static constexpr uint32 kType = B_JPEG_FORMAT;
+	static constexpr const translation_format* kBits = &kJPEGFormats[1];
+	static constexpr auto Identify = jpeg_identify;
+	static constexpr auto Read = jpeg_read;
+	static constexpr auto Write = jpeg_write;
+	static constexpr auto Settings = jpeg_settings;
+	typedef JPEGView View;
 };
+
+const translator_module kModule = MakeTranslatorModule<Format>(
+    "JPEG images", "Reads and writes JPEG pictures (libjpeg-turbo).",
+    B_TRANSLATION_MAKE_VERSION(1, 0, 0), kJPEGFormats, 2, kJPEGFormats, 2);
 
 } // namespace
 

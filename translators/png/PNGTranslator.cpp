@@ -6,68 +6,23 @@
 #include "PNGView.h"
 #include "PNGWriter.h"
 
-#include <BitsReader.h>
-#include <TranslatorAddOn.h>
-
-#include <new>
+#include <TranslatorGlue.h>
 
 namespace {
 
-status_t identify(BPositionIO* source, const translation_format*, BMessage*,
-                  translator_info* outInfo, uint32 outType)
-{
-	if (BitsReader::Identify(source, kPNGFormats[1], outInfo) == B_OK)
-		return outType == 0 || outType == B_PNG_FORMAT ? B_OK : B_NO_TRANSLATOR;
-	if (outType != 0 && outType != B_TRANSLATOR_BITMAP)
-		return B_NO_TRANSLATOR;
-	return png_identify(source, outInfo);
-}
-
-status_t translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,
-                   uint32 outType, BPositionIO* destination)
-{
-	if (info->type == B_TRANSLATOR_BITMAP) {
-		if (outType != 0 && outType != B_PNG_FORMAT)
-			return B_NO_TRANSLATOR;
-		return png_write(source, ioExtension, destination);
-	}
-	if (info->type == B_PNG_FORMAT) {
-		if (outType != 0 && outType != B_TRANSLATOR_BITMAP)
-			return B_NO_TRANSLATOR;
-		return png_read(source, destination);
-	}
-	return B_NO_TRANSLATOR;
-}
-
-status_t makeConfig(BMessage*, BView** outView, BRect* outExtent)
-{
-	PNGView* view = new (std::nothrow) PNGView(*outExtent);
-	if (view == NULL)
-		return B_NO_MEMORY;
-	*outView = view;
-	*outExtent = view->Bounds();
-	return B_OK;
-}
-
-status_t getConfigMessage(BMessage* ioExtension)
-{
-	return png_settings().AddTo(ioExtension);
-}
-
-const translator_module kModule = {
-    B_TRANSLATOR_ABI_VERSION,
-    "PNG images",
-    "Reads and writes PNG pictures (libpng).",
-    B_TRANSLATION_MAKE_VERSION(1, 0, 0),
-    kPNGFormats,
-    2,
-    kPNGFormats,
-    2,
-    identify,
-    translate,
-    makeConfig,
-    getConfigMessage,
+struct Format {
+	static constexpr uint32 kType = B_PNG_FORMAT;
+	static constexpr const translation_format* kBits = &kPNGFormats[1];
+	static constexpr auto Identify = png_identify;
+	static constexpr auto Read = png_read;
+	static constexpr auto Write = png_write;
+	static constexpr auto Settings = png_settings;
+	typedef PNGView View;
 };
+
+const translator_module kModule = MakeTranslatorModule<Format>(
+    "PNG images", "Reads and writes PNG pictures (libpng).", B_TRANSLATION_MAKE_VERSION(1, 0, 0),
+    kPNGFormats, 2, kPNGFormats, 2);
 
 } // namespace
 

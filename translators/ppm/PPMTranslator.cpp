@@ -7,70 +7,23 @@
 #include "PPMView.h"
 #include "PPMWriter.h"
 
-#include <BitsReader.h>
-#include <TranslatorAddOn.h>
-
-#include <new>
+#include <TranslatorGlue.h>
 
 namespace {
 
-const translation_format& kBitsFormat = kPPMInputFormats[4];
-
-status_t identify(BPositionIO* source, const translation_format*, BMessage*,
-                  translator_info* outInfo, uint32 outType)
-{
-	if (BitsReader::Identify(source, kBitsFormat, outInfo) == B_OK)
-		return outType == 0 || outType == B_PPM_FORMAT ? B_OK : B_NO_TRANSLATOR;
-	if (outType != 0 && outType != B_TRANSLATOR_BITMAP)
-		return B_NO_TRANSLATOR;
-	return ppm_identify(source, outInfo);
-}
-
-status_t translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,
-                   uint32 outType, BPositionIO* destination)
-{
-	if (info->type == B_TRANSLATOR_BITMAP) {
-		if (outType != 0 && outType != B_PPM_FORMAT)
-			return B_NO_TRANSLATOR;
-		return ppm_write(source, ioExtension, destination);
-	}
-	if (info->type == B_PPM_FORMAT) {
-		if (outType != 0 && outType != B_TRANSLATOR_BITMAP)
-			return B_NO_TRANSLATOR;
-		return ppm_read(source, destination);
-	}
-	return B_NO_TRANSLATOR;
-}
-
-status_t makeConfig(BMessage*, BView** outView, BRect* outExtent)
-{
-	PPMView* view = new (std::nothrow) PPMView(*outExtent);
-	if (view == NULL)
-		return B_NO_MEMORY;
-	*outView = view;
-	*outExtent = view->Bounds();
-	return B_OK;
-}
-
-status_t getConfigMessage(BMessage* ioExtension)
-{
-	return ppm_settings().AddTo(ioExtension);
-}
-
-const translator_module kModule = {
-    B_TRANSLATOR_ABI_VERSION,
-    "PPM images",
-    "Reads PBM, PGM and PPM pictures, plain and raw; writes any of them.",
-    B_TRANSLATION_MAKE_VERSION(1, 0, 0),
-    kPPMInputFormats,
-    5,
-    kPPMOutputFormats,
-    2,
-    identify,
-    translate,
-    makeConfig,
-    getConfigMessage,
+struct Format {
+	static constexpr uint32 kType = B_PPM_FORMAT;
+	static constexpr const translation_format* kBits = &kPPMInputFormats[4];
+	static constexpr auto Identify = ppm_identify;
+	static constexpr auto Read = ppm_read;
+	static constexpr auto Write = ppm_write;
+	static constexpr auto Settings = ppm_settings;
+	typedef PPMView View;
 };
+
+const translator_module kModule = MakeTranslatorModule<Format>(
+    "PPM images", "Reads PBM, PGM and PPM pictures, plain and raw; writes any of them.",
+    B_TRANSLATION_MAKE_VERSION(1, 0, 0), kPPMInputFormats, 5, kPPMOutputFormats, 2);
 
 } // namespace
 

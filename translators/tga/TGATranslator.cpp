@@ -6,68 +6,23 @@
 #include "TGAView.h"
 #include "TGAWriter.h"
 
-#include <BitsReader.h>
-#include <TranslatorAddOn.h>
-
-#include <new>
+#include <TranslatorGlue.h>
 
 namespace {
 
-status_t identify(BPositionIO* source, const translation_format*, BMessage*,
-                  translator_info* outInfo, uint32 outType)
-{
-	if (BitsReader::Identify(source, kTGAFormats[1], outInfo) == B_OK)
-		return outType == 0 || outType == B_TGA_FORMAT ? B_OK : B_NO_TRANSLATOR;
-	if (outType != 0 && outType != B_TRANSLATOR_BITMAP)
-		return B_NO_TRANSLATOR;
-	return tga_identify(source, outInfo);
-}
-
-status_t translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,
-                   uint32 outType, BPositionIO* destination)
-{
-	if (info->type == B_TRANSLATOR_BITMAP) {
-		if (outType != 0 && outType != B_TGA_FORMAT)
-			return B_NO_TRANSLATOR;
-		return tga_write(source, ioExtension, destination);
-	}
-	if (info->type == B_TGA_FORMAT) {
-		if (outType != 0 && outType != B_TRANSLATOR_BITMAP)
-			return B_NO_TRANSLATOR;
-		return tga_read(source, destination);
-	}
-	return B_NO_TRANSLATOR;
-}
-
-status_t makeConfig(BMessage*, BView** outView, BRect* outExtent)
-{
-	TGAView* view = new (std::nothrow) TGAView(*outExtent);
-	if (view == NULL)
-		return B_NO_MEMORY;
-	*outView = view;
-	*outExtent = view->Bounds();
-	return B_OK;
-}
-
-status_t getConfigMessage(BMessage* ioExtension)
-{
-	return tga_settings().AddTo(ioExtension);
-}
-
-const translator_module kModule = {
-    B_TRANSLATOR_ABI_VERSION,
-    "TGA images",
-    "Reads and writes Truevision TGA pictures.",
-    B_TRANSLATION_MAKE_VERSION(1, 0, 0),
-    kTGAFormats,
-    2,
-    kTGAFormats,
-    2,
-    identify,
-    translate,
-    makeConfig,
-    getConfigMessage,
+struct Format {
+	static constexpr uint32 kType = B_TGA_FORMAT;
+	static constexpr const translation_format* kBits = &kTGAFormats[1];
+	static constexpr auto Identify = tga_identify;
+	static constexpr auto Read = tga_read;
+	static constexpr auto Write = tga_write;
+	static constexpr auto Settings = tga_settings;
+	typedef TGAView View;
 };
+
+const translator_module kModule = MakeTranslatorModule<Format>(
+    "TGA images", "Reads and writes Truevision TGA pictures.", B_TRANSLATION_MAKE_VERSION(1, 0, 0),
+    kTGAFormats, 2, kTGAFormats, 2);
 
 } // namespace
 

@@ -6,68 +6,23 @@
 #include "WebPView.h"
 #include "WebPWriter.h"
 
-#include <BitsReader.h>
-#include <TranslatorAddOn.h>
-
-#include <new>
+#include <TranslatorGlue.h>
 
 namespace {
 
-status_t identify(BPositionIO* source, const translation_format*, BMessage*,
-                  translator_info* outInfo, uint32 outType)
-{
-	if (BitsReader::Identify(source, kWebPFormats[1], outInfo) == B_OK)
-		return outType == 0 || outType == B_WEBP_FORMAT ? B_OK : B_NO_TRANSLATOR;
-	if (outType != 0 && outType != B_TRANSLATOR_BITMAP)
-		return B_NO_TRANSLATOR;
-	return webp_identify(source, outInfo);
-}
-
-status_t translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,
-                   uint32 outType, BPositionIO* destination)
-{
-	if (info->type == B_TRANSLATOR_BITMAP) {
-		if (outType != 0 && outType != B_WEBP_FORMAT)
-			return B_NO_TRANSLATOR;
-		return webp_write(source, ioExtension, destination);
-	}
-	if (info->type == B_WEBP_FORMAT) {
-		if (outType != 0 && outType != B_TRANSLATOR_BITMAP)
-			return B_NO_TRANSLATOR;
-		return webp_read(source, destination);
-	}
-	return B_NO_TRANSLATOR;
-}
-
-status_t makeConfig(BMessage*, BView** outView, BRect* outExtent)
-{
-	WebPView* view = new (std::nothrow) WebPView(*outExtent);
-	if (view == NULL)
-		return B_NO_MEMORY;
-	*outView = view;
-	*outExtent = view->Bounds();
-	return B_OK;
-}
-
-status_t getConfigMessage(BMessage* ioExtension)
-{
-	return webp_settings().AddTo(ioExtension);
-}
-
-const translator_module kModule = {
-    B_TRANSLATOR_ABI_VERSION,
-    "WebP images",
-    "Reads and writes WebP pictures (libwebp).",
-    B_TRANSLATION_MAKE_VERSION(1, 0, 0),
-    kWebPFormats,
-    2,
-    kWebPFormats,
-    2,
-    identify,
-    translate,
-    makeConfig,
-    getConfigMessage,
+struct Format {
+	static constexpr uint32 kType = B_WEBP_FORMAT;
+	static constexpr const translation_format* kBits = &kWebPFormats[1];
+	static constexpr auto Identify = webp_identify;
+	static constexpr auto Read = webp_read;
+	static constexpr auto Write = webp_write;
+	static constexpr auto Settings = webp_settings;
+	typedef WebPView View;
 };
+
+const translator_module kModule = MakeTranslatorModule<Format>(
+    "WebP images", "Reads and writes WebP pictures (libwebp).", B_TRANSLATION_MAKE_VERSION(1, 0, 0),
+    kWebPFormats, 2, kWebPFormats, 2);
 
 } // namespace
 
