@@ -97,17 +97,24 @@ void View::FilterCommand(BMessage* message)
 	}
 }
 
-void View::FilterInfo(FilterListView** list, long index)
+Filter* View::LoadedFilterAt(FilterListView* list, long index, std::string* name)
 {
 	BWindow* window = Window();
 	if (!window->Lock())
-		return;
-	std::string name = (*list)->EntryText((int32)index);
+		return nullptr;
+	*name = list->EntryText((int32)index);
 	window->Unlock();
-	int32 slot = FindFilter(name.c_str());
-	if (slot < 0 || gExternalFilters[slot] == nullptr)
+	int32 slot = FindFilter(name->c_str());
+	return slot >= 0 ? gExternalFilters[slot] : nullptr;
+}
+
+void View::FilterInfo(FilterListView** list, long index)
+{
+	std::string name;
+	Filter* filter = LoadedFilterAt(*list, index, &name);
+	if (filter == nullptr)
 		return;
-	Filter* filter = gExternalFilters[slot];
+	BWindow* window = Window();
 	if (!window->Lock())
 		return;
 	fFilterInfoBox->SetLabel(name.c_str());
@@ -119,14 +126,9 @@ void View::FilterInfo(FilterListView** list, long index)
 
 void View::FilterSettings(FilterListView** list, long index)
 {
-	BWindow* window = Window();
-	if (!window->Lock())
-		return;
-	std::string name = (*list)->EntryText((int32)index);
-	window->Unlock();
-	int32 slot = FindFilter(name.c_str());
-	if (slot >= 0 && gExternalFilters[slot] != nullptr)
-		gExternalFilters[slot]->Configure();
+	std::string name;
+	if (Filter* filter = LoadedFilterAt(*list, index, &name))
+		filter->Configure();
 }
 
 status_t View::OpenFilterListThread(void* data)

@@ -28,6 +28,7 @@ class BTextView;
 class BTranslatorRoster;
 class BWindow;
 class ConversionObserver;
+class Filter;
 class FilterListView;
 class ImageListScrollView;
 class ImageListView;
@@ -73,6 +74,8 @@ public:
 	// The filter lists.
 	void FilterInfo(FilterListView** list, long index);
 	void FilterSettings(FilterListView** list, long index);
+	// The loaded filter named by entry index of list (null when none), its name in *name.
+	Filter* LoadedFilterAt(FilterListView* list, long index, std::string* name);
 
 	// The reader threads; their argument is a ReaderRequest, which they take over.
 	static status_t DropThread(void* view);
