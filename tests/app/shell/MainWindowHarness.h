@@ -3,6 +3,8 @@
 // through its messages and the screen's pointer, and quits it at the end.
 #pragma once
 
+#include "../../support/WaitUntil.h"
+
 #include "App.h"
 #include "FilterListView.h"
 #include "ImageListScrollView.h"
@@ -88,18 +90,6 @@ inline void WritePicture(const std::string& path, int width, int height, uint8 r
 		bytes.push_back((char)b);
 	}
 	WriteFile(path, bytes);
-}
-
-// Polls until done() holds, at most timeout microseconds.
-inline bool WaitUntil(const std::function<bool()>& done, bigtime_t timeout = 5000000)
-{
-	bigtime_t end = system_time() + timeout;
-	while (system_time() < end) {
-		if (done())
-			return true;
-		snooze(10000);
-	}
-	return done();
 }
 
 class MainWindowTest : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "../../kits/interface/x11/PeerPrograms.h"
+#include "../../support/WaitUntil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,17 +38,6 @@ namespace {
 // Where the program's window is placed (its content area's top left corner on the screen).
 const int kLeft = 300;
 const int kTop = 200;
-
-bool WaitUntil(const std::function<bool()>& done, bigtime_t timeout)
-{
-	bigtime_t end = system_time() + timeout;
-	while (system_time() < end) {
-		if (done())
-			return true;
-		snooze(50000);
-	}
-	return done();
-}
 
 std::string TempFolder(const char* tag)
 {

@@ -1,5 +1,6 @@
 // The X11 display under Xvfb: clicks and keys from xdotool, the window manager's close message,
 // moves and resizes from outside, and drops from a real XDND peer (a GTK program), good and bad.
+#include "../../../support/WaitUntil.h"
 #include "../window/TestWindow.h"
 #include "PeerPrograms.h"
 
@@ -24,17 +25,6 @@
 #include <string>
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, bigtime_t timeout = 5000000)
-{
-	bigtime_t deadline = system_time() + timeout;
-	while (!done()) {
-		if (system_time() > deadline)
-			return false;
-		snooze(10000);
-	}
-	return true;
-}
 
 // The X window id of our window with this title.
 std::string XIdOf(const std::string& title)

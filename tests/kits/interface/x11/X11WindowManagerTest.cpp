@@ -1,5 +1,6 @@
 // The X11 display with a window manager (openbox) framing the windows: the content area still
 // lands where the program puts it, and the manager's close gives QuitRequested.
+#include "../../../support/WaitUntil.h"
 #include "../window/TestWindow.h"
 
 #include <X11/Xlib.h>
@@ -11,16 +12,8 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, bigtime_t timeout = 20000000)
-{
-	bigtime_t deadline = system_time() + timeout;
-	while (!done()) {
-		if (system_time() > deadline)
-			return false;
-		snooze(20000);
-	}
-	return true;
-}
+// A window manager on a busy machine may take its time.
+const bigtime_t kManagerWait = 20000000;
 
 // What the X server says about a window of ours, through a connection of the test's own.
 class Observer {
@@ -83,29 +76,37 @@ TEST(X11WindowManager, TheContentAreaLandsWhereTheProgramPutsIt)
 	window->Show();
 	WaitIdle(window);
 	Window xid = 0;
-	ASSERT_TRUE(WaitUntil([&] { return (xid = observer.Find("wm placement")) != 0; }));
-	ASSERT_TRUE(WaitUntil([&] { return observer.IsFramed(xid); })) << "decorated by openbox";
+	ASSERT_TRUE(
+	    WaitUntil([&] { return (xid = observer.Find("wm placement")) != 0; }, kManagerWait));
+	ASSERT_TRUE(WaitUntil([&] { return observer.IsFramed(xid); }, kManagerWait))
+	    << "decorated by openbox";
 
-	EXPECT_TRUE(WaitUntil([&] { return observer.ContentOnScreen(xid) == BPoint(200, 150); }))
+	EXPECT_TRUE(
+	    WaitUntil([&] { return observer.ContentOnScreen(xid) == BPoint(200, 150); }, kManagerWait))
 	    << observer.ContentOnScreen(xid).x << ", " << observer.ContentOnScreen(xid).y;
-	EXPECT_TRUE(WaitUntil([&] {
-		window->Lock();
-		BRect frame = window->Frame();
-		window->Unlock();
-		return frame == BRect(200, 150, 499, 349);
-	}));
+	EXPECT_TRUE(WaitUntil(
+	    [&] {
+		    window->Lock();
+		    BRect frame = window->Frame();
+		    window->Unlock();
+		    return frame == BRect(200, 150, 499, 349);
+	    },
+	    kManagerWait));
 	for (const Event& e : log.Of("window", "FrameMoved"))
 		EXPECT_EQ(e.where, BPoint(200, 150)) << "no report of where the manager put it first";
 
 	window->Lock();
 	window->MoveTo(320, 260);
 	window->Unlock();
-	EXPECT_TRUE(WaitUntil([&] { return observer.ContentOnScreen(xid) == BPoint(320, 260); }))
+	EXPECT_TRUE(
+	    WaitUntil([&] { return observer.ContentOnScreen(xid) == BPoint(320, 260); }, kManagerWait))
 	    << observer.ContentOnScreen(xid).x << ", " << observer.ContentOnScreen(xid).y;
-	EXPECT_TRUE(WaitUntil([&] {
-		std::vector<Event> moves = log.Of("window", "FrameMoved");
-		return !moves.empty() && moves.back().where == BPoint(320, 260);
-	}));
+	EXPECT_TRUE(WaitUntil(
+	    [&] {
+		    std::vector<Event> moves = log.Of("window", "FrameMoved");
+		    return !moves.empty() && moves.back().where == BPoint(320, 260);
+	    },
+	    kManagerWait));
 }
 
 TEST(X11WindowManager, TheManagersCloseAsksQuitRequested)
@@ -115,8 +116,9 @@ TEST(X11WindowManager, TheManagersCloseAsksQuitRequested)
 	WindowGuard guard(window);
 	window->allowQuit = false;
 	window->Show();
-	ASSERT_TRUE(WaitUntil([&] { return window->IsActive(); }));
+	ASSERT_TRUE(WaitUntil([&] { return window->IsActive(); }, kManagerWait));
 	ASSERT_EQ(system("xdotool key alt+F4"), 0);
-	EXPECT_TRUE(WaitUntil([&] { return log.Of("window", "QuitRequested").size() == 1; }));
+	EXPECT_TRUE(
+	    WaitUntil([&] { return log.Of("window", "QuitRequested").size() == 1; }, kManagerWait));
 	EXPECT_TRUE(BMessenger(window).IsValid());
 }
