@@ -90,6 +90,24 @@ std::vector<std::string> ParseUriList(const char* data, size_t size, const char*
 
 namespace {
 
+// False when the text holds a character beyond Latin-1 or is not UTF-8.
+bool Latin1FromUtf8(const std::string& text, std::string* latin1)
+{
+	latin1->clear();
+	for (size_t i = 0; i < text.size(); i++) {
+		uint8 c = (uint8)text[i];
+		if (c < 0x80) {
+			*latin1 += (char)c;
+		} else if ((c == 0xc2 || c == 0xc3) && i + 1 < text.size() &&
+		           ((uint8)text[i + 1] & 0xc0) == 0x80) {
+			*latin1 += (char)(((c & 0x03) << 6) | ((uint8)text[++i] & 0x3f));
+		} else {
+			return false;
+		}
+	}
+	return true;
+}
+
 // Errors on other programs' windows (a drag peer that went away) must not end the program.
 std::atomic<int> sLastError{0};
 
@@ -177,6 +195,7 @@ private:
 	void HandleConfigure(XWindow* window, EventList* events);
 	void ReadExtents(XWindow* window);
 	void MeasureExtents(XWindow* window, int contentX, int contentY);
+	void ApplyTitle(XWindow* window);
 	void ApplyHints(XWindow* window);
 	void ApplyType(XWindow* window);
 	void DropImage(XWindow* window);
@@ -415,9 +434,7 @@ native_window_id X11Backend::CreateWindow(const NativeWindowTraits& traits,
 		window.ic = XCreateIC(fIM, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
 		                      XNClientWindow, window.xid, XNFocusWindow, window.xid, nullptr);
 	}
-	XStoreName(fDisplay, window.xid, traits.title.c_str());
-	XChangeProperty(fDisplay, window.xid, fAtoms.netWmName, fAtoms.utf8String, 8, PropModeReplace,
-	                (const unsigned char*)traits.title.data(), (int)traits.title.size());
+	ApplyTitle(&window);
 	ApplyHints(&window);
 	ApplyType(&window);
 	XFlush(fDisplay);
@@ -438,6 +455,23 @@ void X11Backend::DestroyWindow(native_window_id id)
 	XDestroyWindow(fDisplay, window->xid);
 	XFlush(fDisplay);
 	fWindows.erase(id);
+}
+
+// Titles are UTF-8. The old WM_NAME is Latin-1 (STRING); a title that Latin-1 cannot hold goes
+// there as UTF-8 too. Neither depends on the process's locale.
+void X11Backend::ApplyTitle(XWindow* window)
+{
+	const std::string& title = window->traits.title;
+	std::string latin1;
+	if (Latin1FromUtf8(title, &latin1)) {
+		XChangeProperty(fDisplay, window->xid, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+		                (const unsigned char*)latin1.data(), (int)latin1.size());
+	} else {
+		XChangeProperty(fDisplay, window->xid, XA_WM_NAME, fAtoms.utf8String, 8, PropModeReplace,
+		                (const unsigned char*)title.data(), (int)title.size());
+	}
+	XChangeProperty(fDisplay, window->xid, fAtoms.netWmName, fAtoms.utf8String, 8, PropModeReplace,
+	                (const unsigned char*)title.data(), (int)title.size());
 }
 
 void X11Backend::ApplyHints(XWindow* window)
@@ -571,10 +605,7 @@ void X11Backend::SetTitle(native_window_id id, const char* title)
 	if (window == nullptr)
 		return;
 	window->traits.title = title != nullptr ? title : "";
-	XStoreName(fDisplay, window->xid, window->traits.title.c_str());
-	XChangeProperty(fDisplay, window->xid, fAtoms.netWmName, fAtoms.utf8String, 8, PropModeReplace,
-	                (const unsigned char*)window->traits.title.data(),
-	                (int)window->traits.title.size());
+	ApplyTitle(window);
 	XFlush(fDisplay);
 }
 
