@@ -499,6 +499,38 @@ void X11Backend::ApplyHints(XWindow* window)
 	XFree(hints);
 }
 
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status. The functions tell the
+// window manager which buttons and menu entries to offer (no maximize for a fixed size).
+enum {
+	kMotifFunctions = 1,
+	kMotifDecorations = 2,
+	kMotifAllDecorations = 1,
+	kMotifResize = 2,
+	kMotifMove = 4,
+	kMotifMinimize = 8,
+	kMotifMaximize = 16,
+	kMotifClose = 32,
+};
+
+static long MotifFunctions(uint32 flags)
+{
+	long functions = 0;
+	if (!(flags & B_NOT_MOVABLE))
+		functions |= kMotifMove;
+	if (!(flags & B_NOT_CLOSABLE))
+		functions |= kMotifClose;
+	if (!(flags & B_NOT_MINIMIZABLE))
+		functions |= kMotifMinimize;
+	bool fixedSize = (flags & B_NOT_RESIZABLE) ||
+	                 (flags & (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE)) ==
+	                     (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
+	if (!fixedSize)
+		functions |= kMotifResize;
+	if (!fixedSize && !(flags & B_NOT_ZOOMABLE))
+		functions |= kMotifMaximize;
+	return functions;
+}
+
 void X11Backend::ApplyType(XWindow* window)
 {
 	const NativeWindowTraits& traits = window->traits;
@@ -519,10 +551,8 @@ void X11Backend::ApplyType(XWindow* window)
 		XChangeProperty(fDisplay, window->xid, fAtoms.netWmState, XA_ATOM, 32, PropModeReplace,
 		                (unsigned char*)&fAtoms.stateModal, 1);
 	}
-	// Motif hints: flags (decorations), functions, decorations, input mode, status.
-	long motif[5] = {2, 0, 1, 0, 0};
-	if (traits.look == B_NO_BORDER_WINDOW_LOOK)
-		motif[2] = 0;
+	long motif[5] = {kMotifFunctions | kMotifDecorations, MotifFunctions(traits.flags),
+	                 traits.look == B_NO_BORDER_WINDOW_LOOK ? 0 : kMotifAllDecorations, 0, 0};
 	XChangeProperty(fDisplay, window->xid, fAtoms.motifHints, fAtoms.motifHints, 32,
 	                PropModeReplace, (unsigned char*)motif, 5);
 }
@@ -1042,6 +1072,10 @@ void X11Backend::HandleConfigure(XWindow* window, EventList* events)
 	if (!XGetWindowAttributes(fDisplay, window->xid, &attributes))
 		return;
 	BRect frame(x, y, x + attributes.width - 1, y + attributes.height - 1);
+	// Hidden, the window manager lets it go where its frame's corner was: not a place of the
+	// program's, which the next showing must find unchanged.
+	if (!window->visible)
+		frame.OffsetTo(window->traits.frame.LeftTop());
 
 	// Just framed by the window manager, and not where the program put it: move it there and
 	// say nothing of the place in between.
