@@ -81,7 +81,8 @@ std::string MakePhoneStylePhoto(const std::string& name, int32 orientation)
 			tags += " -IPTC:Keywords=harbour -IPTC:Keywords=dawn";
 			continue;
 		}
-		tags += " " + Quoted("-" + (tag == "Title" ? "XMP-dc:Title" : tag) + "=" + value);
+		tags += " " + Quoted(std::string("-") + (tag == "Title" ? "XMP-dc:" : "EXIF:") + tag + "=" +
+		                     value);
 	}
 	tags += " -GPSLatitudeRef=N -GPSLongitudeRef=E -ExifImageWidth=64 -ExifImageHeight=48";
 	if (orientation != 0)
