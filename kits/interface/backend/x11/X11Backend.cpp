@@ -1,5 +1,9 @@
 #include "X11Backend.h"
 
+#include "X11Atoms.h"
+#include "X11Clipboard.h"
+#include "XdndDropTarget.h"
+
 #include <OS.h>
 
 #include <X11/XKBlib.h>
@@ -18,73 +22,14 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace BPrivate {
-
-// #pragma mark - uri lists
-
-static int HexValue(char c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
-
-std::vector<std::string> ParseUriList(const char* data, size_t size, const char* hostName)
-{
-	std::vector<std::string> paths;
-	if (data == nullptr)
-		return paths;
-	size_t position = 0;
-	while (position < size) {
-		size_t end = position;
-		while (end < size && data[end] != '\n' && data[end] != '\r' && data[end] != '\0')
-			end++;
-		std::string line(data + position, end - position);
-		position = end + 1;
-		if (line.empty() || line[0] == '#' || line.compare(0, 7, "file://") != 0)
-			continue;
-		size_t slash = line.find('/', 7);
-		if (slash == std::string::npos)
-			continue;
-		std::string host = line.substr(7, slash - 7);
-		if (!host.empty() && host != "localhost" && (hostName == nullptr || host != hostName))
-			continue;
-		std::string path;
-		bool bad = false;
-		for (size_t i = slash; i < line.size(); i++) {
-			char c = line[i];
-			if (c == '%') {
-				int high = i + 2 < line.size() ? HexValue(line[i + 1]) : -1;
-				int low = i + 2 < line.size() ? HexValue(line[i + 2]) : -1;
-				if (high < 0 || low < 0) {
-					bad = true;
-					break;
-				}
-				c = (char)(high * 16 + low);
-				i += 2;
-			}
-			if (c == '\0') {
-				bad = true;
-				break;
-			}
-			path += c;
-		}
-		if (!bad && !path.empty())
-			paths.push_back(path);
-	}
-	return paths;
-}
 
 // #pragma mark - the backend
 
@@ -138,14 +83,6 @@ struct XWindow {
 	int imageWidth = 0;
 	int imageHeight = 0;
 	BRect expose;
-
-	// A drag from another program over this window.
-	Window dndSource = 0;
-	int dndVersion = 0;
-	Atom dndType = 0;
-	BPoint dndPoint;
-	bool dndDropPending = false;
-	Time dndTime = CurrentTime;
 };
 
 class X11Backend : public DisplayBackend {
@@ -190,7 +127,6 @@ private:
 	void HandleEvent(XEvent& event, EventList* events);
 	void HandleKey(XWindow* window, XKeyEvent& event, EventList* events);
 	void HandleClientMessage(XWindow* window, XClientMessageEvent& event, EventList* events);
-	void HandleSelectionRequest(XSelectionRequestEvent& event);
 	void HandleSelectionNotify(XSelectionEvent& event, EventList* events);
 	void HandleConfigure(XWindow* window, EventList* events);
 	void ReadExtents(XWindow* window);
@@ -200,11 +136,6 @@ private:
 	void ApplyType(XWindow* window);
 	void DropImage(XWindow* window);
 	bool MakeImage(XWindow* window, int width, int height);
-	// XdndStatus and XdndFinished share a layout: our window, an accept flag, and the action
-	// in data.l[actionIndex].
-	void SendDndReply(XWindow* window, Atom type, bool accepted, int actionIndex);
-	void SendDndStatus(XWindow* window, bool accept);
-	void SendDndFinished(XWindow* window, bool accepted);
 	uint32 Modifiers(unsigned int state);
 	uint32 Buttons(unsigned int state);
 	DisplayListener* ListenerOf(native_window_id id) override;
@@ -239,22 +170,9 @@ private:
 	Window fDragImage = 0;
 	BPoint fDragOffset;
 
-	// The clipboard.
-	std::string fClipboard;
-	bool fOwnClipboard = false;
-	std::condition_variable fSelectionArrived;
-	bool fSelectionDone = false;
-	bool fSelectionOk = false;
-	std::string fSelectionData;
-
-	struct Atoms {
-		Atom wmProtocols, wmDelete, wmState, netWmName, utf8String, netWmWindowType, typeNormal,
-		    typeDialog, typeUtility, netFrameExtents, netRequestFrameExtents, netActiveWindow,
-		    netClientListStacking, netSupportingWmCheck, netWmState, stateModal, stateHidden,
-		    motifHints, clipboard, targets, quernixSelection, xdndAware, xdndEnter, xdndPosition,
-		    xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndSelection, xdndTypeList,
-		    xdndActionCopy, uriList, xColor, xdndData, textPlainUtf8;
-	} fAtoms{};
+	X11Atoms fAtoms{};
+	std::unique_ptr<X11Clipboard> fClipboard;
+	std::unique_ptr<XdndDropTarget> fDropTarget;
 };
 
 X11Backend::X11Backend(Display* display) : fDisplay(display) {}
@@ -281,53 +199,14 @@ bool X11Backend::Init()
 	XkbSetDetectableAutoRepeat(fDisplay, True, &detectable);
 	gethostname(fHostName, sizeof(fHostName) - 1);
 
-	struct {
-		Atom* atom;
-		const char* name;
-	} atoms[] = {
-	    {&fAtoms.wmProtocols, "WM_PROTOCOLS"},
-	    {&fAtoms.wmDelete, "WM_DELETE_WINDOW"},
-	    {&fAtoms.wmState, "WM_STATE"},
-	    {&fAtoms.netWmName, "_NET_WM_NAME"},
-	    {&fAtoms.utf8String, "UTF8_STRING"},
-	    {&fAtoms.netWmWindowType, "_NET_WM_WINDOW_TYPE"},
-	    {&fAtoms.typeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"},
-	    {&fAtoms.typeDialog, "_NET_WM_WINDOW_TYPE_DIALOG"},
-	    {&fAtoms.typeUtility, "_NET_WM_WINDOW_TYPE_UTILITY"},
-	    {&fAtoms.netFrameExtents, "_NET_FRAME_EXTENTS"},
-	    {&fAtoms.netRequestFrameExtents, "_NET_REQUEST_FRAME_EXTENTS"},
-	    {&fAtoms.netActiveWindow, "_NET_ACTIVE_WINDOW"},
-	    {&fAtoms.netClientListStacking, "_NET_CLIENT_LIST_STACKING"},
-	    {&fAtoms.netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
-	    {&fAtoms.netWmState, "_NET_WM_STATE"},
-	    {&fAtoms.stateModal, "_NET_WM_STATE_MODAL"},
-	    {&fAtoms.stateHidden, "_NET_WM_STATE_HIDDEN"},
-	    {&fAtoms.motifHints, "_MOTIF_WM_HINTS"},
-	    {&fAtoms.clipboard, "CLIPBOARD"},
-	    {&fAtoms.targets, "TARGETS"},
-	    {&fAtoms.quernixSelection, "_QUERNIX_SELECTION"},
-	    {&fAtoms.xdndAware, "XdndAware"},
-	    {&fAtoms.xdndEnter, "XdndEnter"},
-	    {&fAtoms.xdndPosition, "XdndPosition"},
-	    {&fAtoms.xdndStatus, "XdndStatus"},
-	    {&fAtoms.xdndLeave, "XdndLeave"},
-	    {&fAtoms.xdndDrop, "XdndDrop"},
-	    {&fAtoms.xdndFinished, "XdndFinished"},
-	    {&fAtoms.xdndSelection, "XdndSelection"},
-	    {&fAtoms.xdndTypeList, "XdndTypeList"},
-	    {&fAtoms.xdndActionCopy, "XdndActionCopy"},
-	    {&fAtoms.uriList, "text/uri-list"},
-	    {&fAtoms.xColor, "application/x-color"},
-	    {&fAtoms.xdndData, "_QUERNIX_XDND_DATA"},
-	    {&fAtoms.textPlainUtf8, "text/plain;charset=utf-8"},
-	};
-	for (auto& entry : atoms)
-		*entry.atom = XInternAtom(fDisplay, entry.name, False);
+	fAtoms.Intern(fDisplay);
 
 	XSetWindowAttributes attributes{};
 	attributes.event_mask = PropertyChangeMask;
 	fHelper = XCreateWindow(fDisplay, fRoot, -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
 	                        CopyFromParent, CWEventMask, &attributes);
+	fClipboard = std::make_unique<X11Clipboard>(fDisplay, fAtoms, fLock, fHelper);
+	fDropTarget = std::make_unique<XdndDropTarget>(fDisplay, fAtoms, fHostName);
 
 	if (XSupportsLocale())
 		XSetLocaleModifiers("");
@@ -418,9 +297,7 @@ native_window_id X11Backend::CreateWindow(const NativeWindowTraits& traits,
 
 	Atom protocols[] = {fAtoms.wmDelete};
 	XSetWMProtocols(fDisplay, window.xid, protocols, 1);
-	long version = 5;
-	XChangeProperty(fDisplay, window.xid, fAtoms.xdndAware, XA_ATOM, 32, PropModeReplace,
-	                (unsigned char*)&version, 1);
+	fDropTarget->Accept(window.xid);
 	XClassHint hint;
 	hint.res_name = (char*)"quernix";
 	hint.res_class = (char*)"Quernix";
@@ -452,6 +329,7 @@ void X11Backend::DestroyWindow(native_window_id id)
 	if (window->ic != nullptr)
 		XDestroyIC(window->ic);
 	XFreeGC(fDisplay, window->gc);
+	fDropTarget->Forget(window->xid);
 	XDestroyWindow(fDisplay, window->xid);
 	XFlush(fDisplay);
 	fWindows.erase(id);
@@ -908,37 +786,12 @@ PointerState X11Backend::Pointer()
 
 bool X11Backend::SetClipboardText(const std::string& text)
 {
-	std::lock_guard<std::mutex> lock(fLock);
-	fClipboard = text;
-	XSetSelectionOwner(fDisplay, fAtoms.clipboard, fHelper, CurrentTime);
-	fOwnClipboard = XGetSelectionOwner(fDisplay, fAtoms.clipboard) == fHelper;
-	XFlush(fDisplay);
-	return fOwnClipboard;
+	return fClipboard->SetText(text);
 }
 
 bool X11Backend::GetClipboardText(std::string* text)
 {
-	std::unique_lock<std::mutex> lock(fLock);
-	if (fOwnClipboard) {
-		*text = fClipboard;
-		return true;
-	}
-	if (XGetSelectionOwner(fDisplay, fAtoms.clipboard) == None) {
-		text->clear();
-		return true;
-	}
-	fSelectionDone = false;
-	fSelectionOk = false;
-	XConvertSelection(fDisplay, fAtoms.clipboard, fAtoms.utf8String, fAtoms.quernixSelection,
-	                  fHelper, CurrentTime);
-	XFlush(fDisplay);
-	if (!fSelectionArrived.wait_for(lock, std::chrono::seconds(2),
-	                                [this] { return fSelectionDone; }))
-		return false;
-	if (!fSelectionOk)
-		return false;
-	*text = fSelectionData;
-	return true;
+	return fClipboard->GetText(text);
 }
 
 void X11Backend::ShowDragImage(const void* bits, int32 bytesPerRow, int32 width, int32 height,
@@ -1293,36 +1146,6 @@ void X11Backend::HandleKey(XWindow* window, XKeyEvent& event, EventList* events)
 	events->emplace_back(window->id, out);
 }
 
-void X11Backend::SendDndReply(XWindow* window, Atom type, bool accepted, int actionIndex)
-{
-	XEvent reply{};
-	reply.xclient.type = ClientMessage;
-	reply.xclient.display = fDisplay;
-	reply.xclient.window = window->dndSource;
-	reply.xclient.message_type = type;
-	reply.xclient.format = 32;
-	reply.xclient.data.l[0] = (long)window->xid;
-	reply.xclient.data.l[1] = accepted ? 1 : 0;
-	reply.xclient.data.l[actionIndex] = accepted ? (long)fAtoms.xdndActionCopy : None;
-	XSendEvent(fDisplay, window->dndSource, False, NoEventMask, &reply);
-	XFlush(fDisplay);
-}
-
-void X11Backend::SendDndStatus(XWindow* window, bool accept)
-{
-	SendDndReply(window, fAtoms.xdndStatus, accept, 4);
-}
-
-void X11Backend::SendDndFinished(XWindow* window, bool accepted)
-{
-	if (window->dndSource == 0)
-		return;
-	SendDndReply(window, fAtoms.xdndFinished, accepted, 2);
-	window->dndSource = 0;
-	window->dndType = 0;
-	window->dndDropPending = false;
-}
-
 void X11Backend::HandleClientMessage(XWindow* window, XClientMessageEvent& event, EventList* events)
 {
 	if (event.message_type == fAtoms.wmProtocols && event.format == 32 &&
@@ -1332,173 +1155,29 @@ void X11Backend::HandleClientMessage(XWindow* window, XClientMessageEvent& event
 		events->emplace_back(window->id, close);
 		return;
 	}
-	if (event.format != 32)
-		return;
-	if (event.message_type == fAtoms.xdndEnter) {
-		window->dndSource = (Window)event.data.l[0];
-		window->dndVersion = (int)((unsigned long)event.data.l[1] >> 24);
-		window->dndType = 0;
-		window->dndDropPending = false;
-		std::vector<Atom> types;
-		if (event.data.l[1] & 1) {
-			Atom type = 0;
-			int format = 0;
-			unsigned long count = 0;
-			unsigned long after = 0;
-			unsigned char* data = nullptr;
-			if (XGetWindowProperty(fDisplay, window->dndSource, fAtoms.xdndTypeList, 0, 256, False,
-			                       XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-			    data != nullptr && format == 32) {
-				Atom* atoms = (Atom*)data;
-				types.assign(atoms, atoms + count);
-			}
-			if (data != nullptr)
-				XFree(data);
-		} else {
-			for (int i = 2; i <= 4; i++) {
-				if (event.data.l[i] != 0)
-					types.push_back((Atom)event.data.l[i]);
-			}
-		}
-		if (std::find(types.begin(), types.end(), fAtoms.uriList) != types.end())
-			window->dndType = fAtoms.uriList;
-		else if (std::find(types.begin(), types.end(), fAtoms.xColor) != types.end())
-			window->dndType = fAtoms.xColor;
-		return;
-	}
-	if (event.message_type == fAtoms.xdndPosition) {
-		if ((Window)event.data.l[0] != window->dndSource)
-			return;
-		window->dndPoint =
-		    BPoint((float)((event.data.l[2] >> 16) & 0xffff), (float)(event.data.l[2] & 0xffff));
-		SendDndStatus(window, window->dndType != 0);
-		return;
-	}
-	if (event.message_type == fAtoms.xdndLeave) {
-		if ((Window)event.data.l[0] == window->dndSource) {
-			window->dndSource = 0;
-			window->dndType = 0;
-		}
-		return;
-	}
-	if (event.message_type == fAtoms.xdndDrop) {
-		if ((Window)event.data.l[0] != window->dndSource)
-			return;
-		if (window->dndType == 0) {
-			SendDndFinished(window, false);
-			return;
-		}
-		window->dndTime = window->dndVersion >= 1 ? (Time)event.data.l[2] : CurrentTime;
-		window->dndDropPending = true;
-		XDeleteProperty(fDisplay, window->xid, fAtoms.xdndData);
-		XConvertSelection(fDisplay, fAtoms.xdndSelection, window->dndType, fAtoms.xdndData,
-		                  window->xid, window->dndTime);
-		XFlush(fDisplay);
-	}
+	fDropTarget->HandleClientMessage(window->xid, event);
 }
 
 void X11Backend::HandleSelectionNotify(XSelectionEvent& event, EventList* events)
 {
-	if (event.requestor == fHelper && event.selection == fAtoms.clipboard) {
-		fSelectionOk = false;
-		if (event.property != None) {
-			Atom type = 0;
-			int format = 0;
-			unsigned long count = 0;
-			unsigned long after = 0;
-			unsigned char* data = nullptr;
-			if (XGetWindowProperty(fDisplay, fHelper, event.property, 0, 16 * 1024 * 1024, True,
-			                       AnyPropertyType, &type, &format, &count, &after,
-			                       &data) == Success &&
-			    data != nullptr && format == 8) {
-				fSelectionData.assign((const char*)data, count);
-				fSelectionOk = true;
-			}
-			if (data != nullptr)
-				XFree(data);
-		}
-		fSelectionDone = true;
-		fSelectionArrived.notify_all();
+	if (fClipboard->HandleSelectionNotify(event))
 		return;
-	}
 	XWindow* window = FindX(event.requestor);
-	if (window == nullptr || event.selection != fAtoms.xdndSelection || !window->dndDropPending)
+	if (window == nullptr)
 		return;
-	bool accepted = false;
-	if (event.property != None) {
-		Atom type = 0;
-		int format = 0;
-		unsigned long count = 0;
-		unsigned long after = 0;
-		unsigned char* data = nullptr;
-		if (XGetWindowProperty(fDisplay, window->xid, event.property, 0, 4 * 1024 * 1024, True,
-		                       AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-		    data != nullptr) {
-			DisplayEvent drop;
-			drop.when = system_time();
-			drop.screenWhere = window->dndPoint;
-			drop.where = window->dndPoint - window->reported.LeftTop();
-			if (window->dndType == fAtoms.uriList && format == 8) {
-				drop.kind = DisplayEvent::kDropFiles;
-				drop.paths = ParseUriList((const char*)data, count, fHostName);
-				if (!drop.paths.empty()) {
-					events->emplace_back(window->id, drop);
-					accepted = true;
-				}
-			} else if (window->dndType == fAtoms.xColor && format == 16 && count == 4) {
-				// Format 16 items arrive as shorts.
-				const unsigned short* values = (const unsigned short*)data;
-				drop.kind = DisplayEvent::kDropColor;
-				drop.color =
-				    make_color(values[0] >> 8, values[1] >> 8, values[2] >> 8, values[3] >> 8);
-				events->emplace_back(window->id, drop);
-				accepted = true;
-			}
-		}
-		if (data != nullptr)
-			XFree(data);
-	}
-	SendDndFinished(window, accepted);
-}
-
-void X11Backend::HandleSelectionRequest(XSelectionRequestEvent& request)
-{
-	XEvent reply{};
-	reply.xselection.type = SelectionNotify;
-	reply.xselection.display = fDisplay;
-	reply.xselection.requestor = request.requestor;
-	reply.xselection.selection = request.selection;
-	reply.xselection.target = request.target;
-	reply.xselection.time = request.time;
-	reply.xselection.property = None;
-	Atom property = request.property != None ? request.property : request.target;
-	if (request.selection == fAtoms.clipboard && fOwnClipboard) {
-		if (request.target == fAtoms.targets) {
-			Atom targets[] = {fAtoms.targets, fAtoms.utf8String, XA_STRING, fAtoms.textPlainUtf8};
-			XChangeProperty(fDisplay, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-			                (unsigned char*)targets, 4);
-			reply.xselection.property = property;
-		} else if (request.target == fAtoms.utf8String || request.target == XA_STRING ||
-		           request.target == fAtoms.textPlainUtf8) {
-			XChangeProperty(fDisplay, request.requestor, property, request.target, 8,
-			                PropModeReplace, (const unsigned char*)fClipboard.data(),
-			                (int)fClipboard.size());
-			reply.xselection.property = property;
-		}
-	}
-	XSendEvent(fDisplay, request.requestor, False, NoEventMask, &reply);
-	XFlush(fDisplay);
+	DisplayEvent drop;
+	if (fDropTarget->HandleSelectionNotify(event, window->reported.LeftTop(), &drop))
+		events->emplace_back(window->id, drop);
 }
 
 void X11Backend::HandleEvent(XEvent& event, EventList* events)
 {
 	switch (event.type) {
 	case SelectionRequest:
-		HandleSelectionRequest(event.xselectionrequest);
+		fClipboard->HandleSelectionRequest(event.xselectionrequest);
 		return;
 	case SelectionClear:
-		if (event.xselectionclear.selection == fAtoms.clipboard)
-			fOwnClipboard = false;
+		fClipboard->HandleSelectionClear(event.xselectionclear);
 		return;
 	case SelectionNotify:
 		HandleSelectionNotify(event.xselection, events);
