@@ -160,4 +160,6 @@ if __name__ == "__main__":
     for size, suffix in ((16, "small"), (32, "large")):
         write_png("imagelist-%s.png" % suffix, size, size, image_list_icon(size))
         write_png("filterlist-%s.png" % suffix, size, size, filter_list_icon(size))
-    write_png("quernix-48.png", 48, 48, program_icon(48))
+    # The program's icon in the sizes desktops ask for.
+    for size in (16, 24, 32, 48, 64, 128, 256):
+        write_png("quernix-%d.png" % size, size, size, program_icon(size))
