@@ -24,6 +24,10 @@ Options not given come from the settings file (~/.config/Quernix/config).
       --no-overwrite     keep existing files: name outputs "name copy.ext", "name copy 2.ext"
       --icons            give every output file icons made from its picture
   -j, --jobs N           worker threads (default 2)
+      --shard K/N        converts only the inputs whose place in the sorted list (counted
+                         from 0) is K modulo N, named and numbered as in the whole list, so that
+                         N runs (on N machines) with K = 0 ... N-1 together write what one run
+                         writes
       --list-formats     print the output formats and exit
       --list-filters     print the filter add-ons and exit
       --no-settings      start from the default settings instead of the settings file
@@ -48,7 +52,24 @@ enum {
 	kListFormats,
 	kListFilters,
 	kNoSettings,
+	kShard,
 };
+
+// "K/N" with 0 <= K < N.
+static bool ParseShard(const char* text, BatchOptions* options)
+{
+	char* slash = nullptr;
+	long shard = strtol(text, &slash, 10);
+	if (slash == text || *slash != '/' || shard < 0)
+		return false;
+	char* end = nullptr;
+	long count = strtol(slash + 1, &end, 10);
+	if (end == slash + 1 || *end != '\0' || count < 1 || count > 1000000 || shard >= count)
+		return false;
+	options->shard = (int32)shard;
+	options->shardCount = (int32)count;
+	return true;
+}
 
 bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string* error)
 {
@@ -68,6 +89,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 	    {"list-formats", no_argument, nullptr, kListFormats},
 	    {"list-filters", no_argument, nullptr, kListFilters},
 	    {"no-settings", no_argument, nullptr, kNoSettings},
+	    {"shard", required_argument, nullptr, kShard},
 	    {"help", no_argument, nullptr, 'h'},
 	    {nullptr, 0, nullptr, 0},
 	};
@@ -127,6 +149,12 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 			break;
 		case kNoSettings:
 			options->noSettings = true;
+			break;
+		case kShard:
+			if (!ParseShard(optarg, options)) {
+				*error = std::string("bad shard (K/N with 0 <= K < N): ") + optarg;
+				return false;
+			}
 			break;
 		case 'h':
 			options->help = true;

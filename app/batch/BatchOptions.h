@@ -19,6 +19,8 @@ struct BatchOptions {
 	std::optional<bool> overwrite;
 	bool icons = false;
 	int32 jobs = 2;
+	int32 shard = 0; // --shard K/N: only the inputs at places K, K + N, K + 2N, ...
+	int32 shardCount = 1;
 	bool listFormats = false;
 	bool listFilters = false;
 	bool noSettings = false;

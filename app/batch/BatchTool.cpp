@@ -134,6 +134,8 @@ int BatchTool::Run(const BatchOptions& options)
 		naming.overwrite = *options.overwrite;
 	settings.generateIcons = options.icons || prefs.GenerateFileIcon.value;
 	settings.workers = options.jobs;
+	settings.shard = options.shard;
+	settings.shardCount = options.shardCount;
 	settings.finishDelay = 0;
 	settings.roster = roster;
 
@@ -146,7 +148,9 @@ int BatchTool::Run(const BatchOptions& options)
 		}
 	}
 	settings.inputs = collector.Sorted();
-	fTotal = (int32)settings.inputs.size();
+	fTotal = 0;
+	for (size_t place = 0; place < settings.inputs.size(); place++)
+		fTotal += (int32)(place % settings.shardCount == (size_t)settings.shard);
 	fTerminal = isatty(STDERR_FILENO) != 0;
 	fStart = system_time();
 

@@ -12,15 +12,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 struct BatchConverter::Batch {
 	int32 serial = 0;
 	BatchSettings settings;
 	std::string commonRoot;
 	BatchObserver* observer = nullptr;
-	int32 size = 0;
+	int32 size = 0;  // the inputs this batch converts
+	int32 width = 0; // the digits of the numbers, from the whole list
 	bigtime_t startTime = 0;
-	size_t next = 0;                 // the queue's head; under gConversionSemaphore
+	std::vector<int32> places;       // the inputs to convert, by their place in the list
+	std::vector<int32> firstCopies;  // of a shard: the copy number each input's name starts at
+	int32 sequenceBase = 0;          // of a shard: the number of the list's first input
+	size_t next = 0;                 // the queue's head in places; under gConversionSemaphore
 	std::atomic<int32> completed{0}; // written under gIncreaseNumConvCountSemaphore
 	std::atomic<int32> rolling{0};
 	std::atomic<bool> cancelled{false};
@@ -72,6 +77,37 @@ std::string BatchConverter::BatchCommonRoot(const std::vector<std::string>& inpu
 	return CommonRoot(inputs.front().c_str(), inputs.back().c_str());
 }
 
+void BatchConverter::PlanPlaces(Batch& batch)
+{
+	const BatchSettings& settings = batch.settings;
+	int32 count = (int32)settings.inputs.size();
+	batch.width = CounterWidth(count);
+	int32 shards = std::max<int32>(1, settings.shardCount);
+	for (int32 index = 0; index < count; index++) {
+		if (index % shards == settings.shard)
+			batch.places.push_back(index);
+	}
+	batch.size = (int32)batch.places.size();
+	if (shards == 1)
+		return;
+	// Every shard numbers the list as a whole, and the n-th input of the list that gets a name
+	// already given to earlier ones starts at the n-th " copy" name, as one run in list order
+	// would give it, whatever the other shards have placed so far.
+	if (settings.naming.changeBaseName) {
+		batch.sequenceBase = fSequence.load();
+		fSequence += count;
+	}
+	std::map<std::string, int32> earlier;
+	batch.firstCopies.resize(count);
+	for (int32 index = 0; index < count; index++) {
+		OutputName name;
+		if (MakeOutputPath(settings.naming, settings.inputs[index].c_str(),
+		                   batch.sequenceBase + index, batch.width, batch.commonRoot.c_str(),
+		                   &name) == B_OK)
+			batch.firstCopies[index] = earlier[name.unnumberedPath]++;
+	}
+}
+
 status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* observer,
                                int32* serial)
 {
@@ -90,7 +126,6 @@ status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* obs
 	batch->serial = fNextSerial++;
 	batch->settings = settings;
 	batch->observer = observer;
-	batch->size = (int32)settings.inputs.size();
 	batch->startTime = system_time();
 	if (!batch->settings.naming.outputFolder.empty() &&
 	    batch->settings.naming.outputFolder.back() != '/') {
@@ -98,6 +133,7 @@ status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* obs
 	}
 	create_directory(batch->settings.naming.outputFolder.c_str(), 0755);
 	batch->commonRoot = BatchCommonRoot(settings.inputs);
+	PlanPlaces(*batch);
 
 	int32 workers = 1;
 	if (batch->size >= 2)
@@ -195,25 +231,25 @@ status_t BatchConverter::WorkerEntry(void* data)
 void BatchConverter::Translate(Batch& batch, int32 worker)
 {
 	(void)worker;
-	int32 width = CounterWidth(batch.size);
 	for (;;) {
 		// A cancel takes effect here, at the file boundary, at the latest.
 		if (batch.cancelled)
 			break;
-		std::string input;
+		int32 index = 0;
 		int32 number = 0;
 		{
 			SemaphoreHolder queue(gConversionSemaphore);
-			if (batch.cancelled || batch.next >= batch.settings.inputs.size())
+			if (batch.cancelled || batch.next >= batch.places.size())
 				break;
-			if (batch.settings.naming.changeBaseName)
+			index = batch.places[batch.next++];
+			if (batch.settings.shardCount > 1)
+				number = batch.sequenceBase + index;
+			else if (batch.settings.naming.changeBaseName)
 				number = fSequence++;
-			int32 index = (int32)batch.next++;
-			input = batch.settings.inputs[index];
 			if (BatchObserver* observer = batch.Observer())
-				observer->ItemTaken(batch.serial, index, input.c_str());
+				observer->ItemTaken(batch.serial, index, batch.settings.inputs[index].c_str());
 		}
-		ConvertOne(batch, input, number, width);
+		ConvertOne(batch, index, number);
 	}
 }
 
@@ -223,8 +259,9 @@ static bool IsVideo(const char* path)
 	return BPrivate::file_type(path).starts_with("video/");
 }
 
-void BatchConverter::ConvertOne(Batch& batch, const std::string& input, int32 number, int32 width)
+void BatchConverter::ConvertOne(Batch& batch, int32 index, int32 number)
 {
+	const std::string& input = batch.settings.inputs[index];
 	auto done = [&](const std::string& output, FileResult result) {
 		if (BatchObserver* observer = batch.Observer())
 			observer->FileDone(batch.serial, input.c_str(), output.c_str(), result);
@@ -242,14 +279,16 @@ void BatchConverter::ConvertOne(Batch& batch, const std::string& input, int32 nu
 		return;
 	}
 	OutputName name;
-	if (MakeOutputPath(settings.naming, input.c_str(), number, width, batch.commonRoot.c_str(),
-	                   &name) != B_OK) {
+	if (MakeOutputPath(settings.naming, input.c_str(), number, batch.width,
+	                   batch.commonRoot.c_str(), &name) != B_OK) {
 		printf("%s: the output path is too long; skipped\n", input.c_str());
 		fflush(stdout);
 		delete in;
 		done(std::string(), FileResult::kPathTooLong);
 		return;
 	}
+	if (!batch.firstCopies.empty() && !settings.naming.overwrite)
+		TakeCopyFrom(batch.firstCopies[index], &name);
 
 	BBitmap* out = nullptr;
 	bool inputOwned = true;

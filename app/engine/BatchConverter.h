@@ -34,6 +34,10 @@ struct BatchSettings {
 	int32 workers = 2;                   // a second worker (and more) only for two or more files
 	bigtime_t finishDelay = 500000;      // the last worker's pause before it closes the batch
 	BTranslatorRoster* roster = nullptr; // null: the default roster
+	// One of shardCount parts of the list: only the inputs at the places shard, shard +
+	// shardCount, ... are converted, numbered and given " copy" names as in the whole list.
+	int32 shard = 0;
+	int32 shardCount = 1;
 };
 
 class BatchConverter {
@@ -71,9 +75,12 @@ private:
 	struct Batch;
 	struct Worker;
 
+	// Which inputs the batch converts, the digits of its numbers and, for a shard, the numbers
+	// and copy names its inputs have in the whole list.
+	void PlanPlaces(Batch& batch);
 	static status_t WorkerEntry(void* data);
 	void Translate(Batch& batch, int32 worker);
-	void ConvertOne(Batch& batch, const std::string& input, int32 number, int32 width);
+	void ConvertOne(Batch& batch, int32 index, int32 number);
 	void FinishWorker(Batch& batch, int32 worker);
 
 	mutable std::mutex fLock; // guards fCurrent and fThreads
