@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <sys/stat.h>
@@ -57,9 +58,12 @@ const std::vector<Kind>& Kinds()
 	return kinds;
 }
 
+// The folder of files, made on first use; removed when the benchmarks end.
+std::string gFilesFolder;
+
 std::string FilledFolder(int* listed)
 {
-	static std::string folder;
+	std::string& folder = gFilesFolder;
 	static int pictures = 0;
 	*listed = pictures;
 	if (!folder.empty())
@@ -151,5 +155,9 @@ int main(int argc, char** argv)
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
+	std::error_code ignored;
+	if (!gFilesFolder.empty())
+		std::filesystem::remove_all(gFilesFolder, ignored);
+	std::filesystem::remove_all(settings, ignored);
 	return 0;
 }

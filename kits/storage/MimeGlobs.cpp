@@ -29,6 +29,7 @@ struct GlobTable {
 	std::vector<Pattern> patterns;
 	std::unordered_multimap<std::string, size_t> literals; // lower case unless cs
 	std::unordered_multimap<std::string, size_t> suffixes; // the part after "*"
+	std::string suffixStarts; // the characters suffixes start with (".", "~", ",", ...)
 	std::vector<size_t> globs;
 };
 
@@ -79,9 +80,11 @@ void ReadGlobs(const std::string& file, GlobTable* table)
 		std::string_view text = table->patterns.back().glob;
 		if (IsPlain(text))
 			table->literals.emplace(std::string(text), index);
-		else if (text[0] == '*' && IsPlain(text.substr(1)))
+		else if (text.size() > 1 && text[0] == '*' && IsPlain(text.substr(1))) {
 			table->suffixes.emplace(std::string(text.substr(1)), index);
-		else
+			if (table->suffixStarts.find(text[1]) == std::string::npos)
+				table->suffixStarts.push_back(text[1]);
+		} else
 			table->globs.push_back(index);
 	}
 	fclose(globs);
@@ -161,15 +164,18 @@ private:
 // Patterns kept in their own case match only the name as written, the others the name in
 // lower case.
 void OfferAll(const GlobTable& table, const std::unordered_multimap<std::string, size_t>& map,
-              const std::string& lower, const std::string& exact, Best* best)
+              std::string_view lower, std::string_view exact, Best* best)
 {
+	bool sameCase = lower == exact;
 	for (bool caseSensitive : {false, true}) {
-		auto [first, last] = map.equal_range(caseSensitive ? exact : lower);
+		auto [first, last] = map.equal_range(std::string(caseSensitive ? exact : lower));
 		for (auto it = first; it != last; ++it) {
 			const Pattern& pattern = table.patterns[it->second];
-			if (pattern.caseSensitive == caseSensitive)
+			if (sameCase || pattern.caseSensitive == caseSensitive)
 				best->Offer(pattern);
 		}
+		if (sameCase)
+			break;
 	}
 }
 
@@ -188,8 +194,13 @@ std::string TypeForGlobs(const char* name)
 	Best best;
 	OfferAll(table, table.literals, lower, leaf, &best);
 	// Every suffix that starts a pattern: ".gz", ".tar.gz", ",v", "~" …
-	for (size_t i = 0; i < leaf.size(); i++)
-		OfferAll(table, table.suffixes, lower.substr(i), leaf.substr(i), &best);
+	for (size_t i = 0; i < leaf.size(); i++) {
+		if (table.suffixStarts.find(lower[i]) != std::string::npos ||
+		    table.suffixStarts.find(leaf[i]) != std::string::npos) {
+			OfferAll(table, table.suffixes, std::string_view(lower).substr(i),
+			         std::string_view(leaf).substr(i), &best);
+		}
+	}
 	for (size_t index : table.globs) {
 		const Pattern& pattern = table.patterns[index];
 		const std::string& subject = pattern.caseSensitive ? leaf : lower;

@@ -141,9 +141,9 @@ std::string TypeForName(const std::string& path)
 }
 
 // What libmagic makes of the first bytes, sharpened by the name where it sees only text.
-std::string TypeForContentsAndName(int fd, const std::string& path, size_t size)
+std::string TypeForContentsAndName(int fd, const std::string& path)
 {
-	std::vector<uint8> buffer(min_c(size, kSniffLength));
+	std::vector<uint8> buffer(kSniffLength);
 	ssize_t got = pread(fd, buffer.data(), buffer.size(), 0);
 	if (got <= 0)
 		return TypeForExtension(path.c_str());
@@ -162,28 +162,28 @@ std::string TypeForContentsAndName(int fd, const std::string& path, size_t size)
 
 std::string IdentifyNode(int fd, const std::string& path)
 {
-	struct stat st;
-	if (fd < 0 || fstat(fd, &st) != 0)
-		return TypeForExtension(path.c_str());
-	if (S_ISDIR(st.st_mode))
-		return "application/x-vnd.Be-directory";
-	if (S_ISLNK(st.st_mode))
-		return "application/x-vnd.Be-symlink";
-	if (!S_ISREG(st.st_mode) || st.st_size <= 0)
-		return TypeForExtension(path.c_str());
 	// Only the first bytes are read: a signature, or a name the desktop knows for something else
-	// than a picture or a video, settles it; libmagic is asked only when neither does.
+	// than a picture or a video, settles it; libmagic is asked only when neither does. Reading
+	// first spares a stat for every file: folders and links refuse to be read.
 	uint8 head[kSignatureLength];
-	ssize_t got = pread(fd, head, min_c(sizeof(head), (size_t)st.st_size), 0);
-	if (got <= 0)
+	ssize_t got = fd >= 0 ? pread(fd, head, sizeof(head), 0) : -1;
+	if (got <= 0) {
+		struct stat st;
+		if (fd >= 0 && fstat(fd, &st) == 0) {
+			if (S_ISDIR(st.st_mode))
+				return "application/x-vnd.Be-directory";
+			if (S_ISLNK(st.st_mode))
+				return "application/x-vnd.Be-symlink";
+		}
 		return TypeForExtension(path.c_str());
+	}
 	std::string type = TypeForSignature(head, (size_t)got);
 	if (!type.empty())
 		return type;
 	std::string byName = TypeForName(path);
 	if (!byName.empty() && !IsPictureOrVideo(byName))
 		return byName;
-	return TypeForContentsAndName(fd, path, (size_t)st.st_size);
+	return TypeForContentsAndName(fd, path);
 }
 
 } // namespace BPrivate::Storage
