@@ -1,7 +1,11 @@
 #include "BatchConverter.h"
 
 #include "ConversionGlobals.h"
+#include "FormatExtension.h"
 #include "ImagePipeline.h"
+#include "MemoryBudget.h"
+#include "OutputFile.h"
+#include "PictureLoader.h"
 
 #include <Bitmap.h>
 #include <Directory.h>
@@ -13,7 +17,15 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+enum class ItemState : uint8 { kQueued, kWorking, kConverted, kFailed, kCaught };
+
+} // namespace
+
 struct BatchConverter::Batch {
+	explicit Batch(uint64 budget) : memory(budget) {}
+
 	int32 serial = 0;
 	BatchSettings settings;
 	std::string commonRoot;
@@ -22,10 +34,16 @@ struct BatchConverter::Batch {
 	bigtime_t startTime = 0;
 	size_t next = 0;                 // the queue's head; under gConversionSemaphore
 	std::atomic<int32> completed{0}; // written under gIncreaseNumConvCountSemaphore
+	std::atomic<int32> failed{0};
 	std::atomic<int32> rolling{0};
 	std::atomic<bool> cancelled{false};
+	std::atomic<bool> stopped{false}; // a write failure that repeats: no further file is taken
 	std::atomic<bool> finished{false};
 	std::vector<thread_id> threads;
+	MemoryBudget memory;
+	// How each item ended; a cancel and the placing of an output take it in turn.
+	mutable std::mutex itemLock;
+	std::vector<ItemState> states;
 
 	// Observer calls stop once the batch is cancelled.
 	BatchObserver* Observer() const { return cancelled.load() ? nullptr : observer; }
@@ -72,9 +90,27 @@ std::string BatchConverter::BatchCommonRoot(const std::vector<std::string>& inpu
 	return CommonRoot(inputs.front().c_str(), inputs.back().c_str());
 }
 
-status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* observer,
-                               int32* serial)
+// The output folder made and written into once, so that a folder that cannot take files stops
+// the batch before its first file rather than failing every file in turn.
+static ConversionFailure CheckOutputFolder(const std::string& folder)
 {
+	status_t status = create_directory(folder.c_str(), 0755);
+	if (status != B_OK && status != B_FILE_EXISTS)
+		return ConversionFailure::CannotWrite(folder, status);
+	OutputFile probe(folder);
+	if (probe.InitCheck() != B_OK)
+		return ConversionFailure::CannotWrite(folder, probe.InitCheck());
+	return ConversionFailure();
+}
+
+status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* observer,
+                               int32* serial, ConversionFailure* error)
+{
+	if (CheckNamingTexts(settings.naming) != B_OK) {
+		if (error != nullptr)
+			*error = ConversionFailure::Other("a base name or extension must not hold \"/\"");
+		return B_BAD_VALUE;
+	}
 	std::lock_guard<std::mutex> locker(fLock);
 	if (fCurrent != nullptr && !fCurrent->finished && !fCurrent->cancelled)
 		return B_BUSY;
@@ -86,7 +122,7 @@ status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* obs
 		}
 	}
 
-	auto batch = std::make_shared<Batch>();
+	auto batch = std::make_shared<Batch>(settings.memoryBudget);
 	batch->serial = fNextSerial++;
 	batch->settings = settings;
 	batch->observer = observer;
@@ -96,8 +132,16 @@ status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* obs
 	    batch->settings.naming.outputFolder.back() != '/') {
 		batch->settings.naming.outputFolder.push_back('/');
 	}
-	create_directory(batch->settings.naming.outputFolder.c_str(), 0755);
+	if (!batch->settings.naming.saveInOriginalFolder && !settings.inputs.empty()) {
+		ConversionFailure failure = CheckOutputFolder(batch->settings.naming.outputFolder);
+		if (failure.Failed()) {
+			if (error != nullptr)
+				*error = failure;
+			return failure.Status();
+		}
+	}
 	batch->commonRoot = BatchCommonRoot(settings.inputs);
+	batch->states.assign(settings.inputs.size(), ItemState::kQueued);
 
 	int32 workers = 1;
 	if (batch->size >= 2)
@@ -141,7 +185,14 @@ void BatchConverter::Cancel()
 	std::lock_guard<std::mutex> locker(fLock);
 	if (fCurrent == nullptr || fCurrent->finished || fCurrent->cancelled)
 		return;
-	fCurrent->cancelled = true;
+	{
+		std::lock_guard<std::mutex> items(fCurrent->itemLock);
+		fCurrent->cancelled = true;
+		for (ItemState& state : fCurrent->states) {
+			if (state == ItemState::kWorking)
+				state = ItemState::kCaught;
+		}
+	}
 	gConversionInProgress = false;
 	gThread1Rolling = false;
 	gThread2Rolling = false;
@@ -178,6 +229,26 @@ int32 BatchConverter::Completed() const
 	return fCurrent != nullptr ? fCurrent->completed.load() : 0;
 }
 
+int32 BatchConverter::Failed() const
+{
+	std::lock_guard<std::mutex> locker(fLock);
+	return fCurrent != nullptr ? fCurrent->failed.load() : 0;
+}
+
+std::vector<std::string> BatchConverter::NotConverted() const
+{
+	std::lock_guard<std::mutex> locker(fLock);
+	std::vector<std::string> list;
+	if (fCurrent == nullptr)
+		return list;
+	std::lock_guard<std::mutex> items(fCurrent->itemLock);
+	for (size_t i = 0; i < fCurrent->states.size(); i++) {
+		if (fCurrent->states[i] == ItemState::kFailed || fCurrent->states[i] == ItemState::kCaught)
+			list.push_back(fCurrent->settings.inputs[i]);
+	}
+	return list;
+}
+
 bigtime_t BatchConverter::StartTime() const
 {
 	std::lock_guard<std::mutex> locker(fLock);
@@ -198,22 +269,29 @@ void BatchConverter::Translate(Batch& batch, int32 worker)
 	int32 width = CounterWidth(batch.size);
 	for (;;) {
 		// A cancel takes effect here, at the file boundary, at the latest.
-		if (batch.cancelled)
+		if (batch.cancelled || batch.stopped)
 			break;
 		std::string input;
 		int32 number = 0;
+		int32 index;
 		{
 			SemaphoreHolder queue(gConversionSemaphore);
-			if (batch.cancelled || batch.next >= batch.settings.inputs.size())
+			if (batch.cancelled || batch.stopped || batch.next >= batch.settings.inputs.size())
 				break;
 			if (batch.settings.naming.changeBaseName)
 				number = fSequence++;
-			int32 index = (int32)batch.next++;
+			index = (int32)batch.next++;
 			input = batch.settings.inputs[index];
+			{
+				std::lock_guard<std::mutex> items(batch.itemLock);
+				batch.states[index] = ItemState::kWorking;
+			}
 			if (BatchObserver* observer = batch.Observer())
 				observer->ItemTaken(batch.serial, index, input.c_str());
 		}
-		ConvertOne(batch, input, number, width);
+		std::string placed;
+		ConversionFailure failure = ConvertOne(batch, index, input, number, width, &placed);
+		EndFile(batch, index, input, placed, failure);
 	}
 }
 
@@ -223,32 +301,25 @@ static bool IsVideo(const char* path)
 	return BPrivate::file_type(path).starts_with("video/");
 }
 
-void BatchConverter::ConvertOne(Batch& batch, const std::string& input, int32 number, int32 width)
+ConversionFailure BatchConverter::ConvertOne(Batch& batch, int32 index, const std::string& input,
+                                             int32 number, int32 width, std::string* placed)
 {
-	auto done = [&](const std::string& output, FileResult result) {
-		if (BatchObserver* observer = batch.Observer())
-			observer->FileDone(batch.serial, input.c_str(), output.c_str(), result);
-	};
 	const BatchSettings& settings = batch.settings;
-	if (IsVideo(input.c_str())) {
-		printf("%s: videos are not converted yet; skipped\n", input.c_str());
-		fflush(stdout);
-		done(std::string(), FileResult::kVideo);
-		return;
-	}
-	BBitmap* in = BTranslationUtils::GetBitmapFile(input.c_str(), settings.roster);
-	if (in == nullptr) {
-		done(std::string(), FileResult::kUnreadable);
-		return;
-	}
+	if (IsVideo(input.c_str()))
+		return ConversionFailure::Other("videos are not converted yet");
+	// Holds the picture's share of the batch's memory until the file is done.
+	PictureLoader loader(&batch.memory, &batch.cancelled);
+	ConversionFailure failure;
+	BBitmap* in = loader.Load(input.c_str(), settings.roster, &failure);
+	if (in == nullptr)
+		return failure;
 	OutputName name;
-	if (MakeOutputPath(settings.naming, input.c_str(), number, width, batch.commonRoot.c_str(),
-	                   &name) != B_OK) {
-		printf("%s: the output path is too long; skipped\n", input.c_str());
-		fflush(stdout);
+	status_t status =
+	    MakeOutputPath(settings.naming, input.c_str(), number, width, batch.commonRoot.c_str(),
+	                   &name, ChangedExtension(loader.Mime(), settings.outputMime));
+	if (status != B_OK) {
 		delete in;
-		done(std::string(), FileResult::kPathTooLong);
-		return;
+		return ConversionFailure::CannotWrite(name.path.empty() ? input : name.path, status);
 	}
 
 	BBitmap* out = nullptr;
@@ -259,13 +330,48 @@ void BatchConverter::ConvertOne(Batch& batch, const std::string& input, int32 nu
 	options.type = settings.outputType;
 	options.mime = settings.outputMime;
 	options.icons = settings.generateIcons;
-	options.overwrite = settings.naming.overwrite;
 	options.roster = settings.roster;
-	options.cancel = &batch.cancelled;
-	std::string placed;
-	status_t status = WriteBitmap(&out, name, options, &placed);
+	if (!settings.writeSettings.IsEmpty())
+		options.extension = &settings.writeSettings;
+	OutputFile file(OutputFile::FolderOf(name.path));
+	status = WriteBitmapFile(&out, &file, options);
+	if (status == B_OK)
+		status = Place(batch, index, &file, name, placed);
+	delete out;
+	if (inputOwned)
+		delete in;
+	if (status == B_CANCELED)
+		return ConversionFailure::Canceled();
+	return status == B_OK ? ConversionFailure() : ConversionFailure::CannotWrite(name.path, status);
+}
 
-	if (status != B_CANCELED) {
+status_t BatchConverter::Place(Batch& batch, int32 index, OutputFile* file, const OutputName& name,
+                               std::string* placed)
+{
+	std::lock_guard<std::mutex> items(batch.itemLock);
+	if (batch.cancelled)
+		return B_CANCELED;
+	status_t status = PlaceOutput(file, name, batch.settings.naming.overwrite, placed);
+	if (status == B_OK)
+		batch.states[index] = ItemState::kConverted;
+	return status;
+}
+
+void BatchConverter::EndFile(Batch& batch, int32 index, const std::string& input,
+                             const std::string& placed, const ConversionFailure& failure)
+{
+	{
+		std::lock_guard<std::mutex> items(batch.itemLock);
+		// A cancel listed it already: it is not this batch's failure.
+		if (batch.states[index] == ItemState::kCaught ||
+		    failure.What() == ConversionFailure::kCanceled)
+			return;
+		if (failure.Failed())
+			batch.states[index] = ItemState::kFailed;
+	}
+	if (failure.Failed()) {
+		batch.failed++;
+	} else {
 		int32 completed;
 		{
 			SemaphoreHolder count(gIncreaseNumConvCountSemaphore);
@@ -274,13 +380,14 @@ void BatchConverter::ConvertOne(Batch& batch, const std::string& input, int32 nu
 		if (BatchObserver* observer = batch.Observer())
 			observer->CountRose(batch.serial, completed, batch.size);
 	}
-	done(status == B_OK ? placed : std::string(),
-	     status == B_OK
-	         ? FileResult::kConverted
-	         : (status == B_CANCELED ? FileResult::kCanceled : FileResult::kWriteFailed));
-	delete out;
-	if (inputOwned)
-		delete in;
+	BatchObserver* observer = batch.Observer();
+	if (observer != nullptr)
+		observer->FileDone(batch.serial, input.c_str(), placed.c_str(), failure);
+	bool outputFolder =
+	    !batch.settings.naming.saveInOriginalFolder &&
+	    OutputFile::FolderOf(failure.Output()) == batch.settings.naming.outputFolder;
+	if (failure.Repeats(outputFolder) && !batch.stopped.exchange(true) && observer != nullptr)
+		observer->Stopped(batch.serial, failure);
 }
 
 void BatchConverter::FinishWorker(Batch& batch, int32 worker)

@@ -9,7 +9,9 @@
 #include <vector>
 
 class BBitmap;
+class BMessage;
 class BTranslatorRoster;
+class OutputFile;
 struct OutputName;
 
 // Runs the filters named in chain, in order, over *in. A filter that is not loaded or gives no
@@ -25,6 +27,7 @@ struct WriteOptions {
 	bool icons = false;                        // GenerateFileIcon
 	bool overwrite = false;                    // OverWriteFiles: replace what is at the path
 	BTranslatorRoster* roster = nullptr;       // null: the default roster
+	const BMessage* extension = nullptr;       // the translator's settings for this write
 	const std::atomic<bool>* cancel = nullptr; // set: drop the output instead of placing it
 };
 
@@ -34,3 +37,8 @@ struct WriteOptions {
 // is the path written. B_CANCELED when cancel was set before the file was placed.
 status_t WriteBitmap(BBitmap** bitmap, const OutputName& name, const WriteOptions& options,
                      std::string* placed);
+
+// The two steps of WriteBitmap, for a caller that places under a lock of its own: the picture
+// written into the unnamed file, typed and given icons; then the file placed at name.
+status_t WriteBitmapFile(BBitmap** bitmap, OutputFile* file, const WriteOptions& options);
+status_t PlaceOutput(OutputFile* file, const OutputName& name, bool overwrite, std::string* placed);
