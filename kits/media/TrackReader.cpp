@@ -414,7 +414,11 @@ int64 TrackReader::CountFrames()
 		return fFrameCount;
 	const AVCodecParameters* codec = fStream->codecpar;
 	if (codec->codec_type == AVMEDIA_TYPE_VIDEO && fStream->nb_frames > 0) {
-		fFrameCount = fStream->nb_frames;
+		// A header may count a frame that was never stored (an encoder's delay); the index
+		// the container keeps of its chunks, where it has one, knows better.
+		int entries = avformat_index_get_entries_count(fStream);
+		fFrameCount =
+		    entries > 0 ? std::min<int64>(entries, fStream->nb_frames) : fStream->nb_frames;
 	} else if (codec->codec_type == AVMEDIA_TYPE_AUDIO && fStream->duration != AV_NOPTS_VALUE &&
 	           fStream->duration > 0 && codec->sample_rate > 0) {
 		fFrameCount =

@@ -235,6 +235,9 @@ status_t TrackWriter::Encode(AVFrame* frame)
 		if (result < 0)
 			return media_status(result);
 		fPacket->stream_index = fStream->index;
+		// A frame lasts one frame time: containers that store durations keep the last one.
+		if (fPacket->duration <= 0 && fEncoder->codec_type == AVMEDIA_TYPE_VIDEO)
+			fPacket->duration = 1;
 		av_packet_rescale_ts(fPacket.get(), fTimeBase, fStream->time_base);
 		status_t status = fFile->WritePacket(fPacket.get());
 		av_packet_unref(fPacket.get());
