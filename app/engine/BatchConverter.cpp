@@ -6,8 +6,10 @@
 
 #include <Bitmap.h>
 #include <Directory.h>
+#include <Message.h>
 #include <Node.h>
 #include <NodeInfo.h>
+#include <PictureMetadata.h>
 #include <StorageDefs.h>
 #include <TranslationUtils.h>
 
@@ -255,9 +257,12 @@ void BatchConverter::ConvertOne(Batch& batch, const std::string& input, int32 nu
 	};
 	const BatchSettings& settings = batch.settings;
 	bool video = IsVideo(input.c_str());
+	// The reader puts the picture's metadata here; it goes on, beside the bitmap, to the writer.
+	BMessage extension;
 	// A video's frames replace the placeholder.
-	BBitmap* in = video ? new BBitmap(BRect(0, 0, 5, 5), B_RGB32)
-	                    : BTranslationUtils::GetBitmapFile(input.c_str(), settings.roster);
+	BBitmap* in =
+	    video ? new BBitmap(BRect(0, 0, 5, 5), B_RGB32)
+	          : BTranslationUtils::GetBitmapFile(input.c_str(), settings.roster, &extension);
 	if (in == nullptr) {
 		done(std::string(), FileResult::kUnreadable);
 		return;
@@ -275,6 +280,9 @@ void BatchConverter::ConvertOne(Batch& batch, const std::string& input, int32 nu
 	BBitmap* out = nullptr;
 	bool inputOwned = true;
 	WriteOptions options = OptionsOf(settings, &batch.cancelled);
+	if (settings.stripMetadata)
+		extension.AddBool(B_METADATA_KEEP, false);
+	options.extension = &extension;
 	std::string placed;
 	status_t status;
 	if (video) {
