@@ -152,12 +152,37 @@ void ExpectPixels(const BBitmap& picture, const Bytes& rgba, bool alpha, double 
 	}
 }
 
-// The source pictures: a gradient of far more than 256 colours, and one of 256 pixels at most
-// for the palette formats.
+// The source pictures: a photo-like plasma of far more than 256 colours made by ImageMagick, in
+// full and reduced to 200 colours for the palette formats; with alpha, a pattern of every level.
 std::unique_ptr<BBitmap> Source(bool alpha, bool fewColours)
 {
-	return fewColours ? MakePicture(16, 16, alpha ? B_RGBA32 : B_RGB32)
-	                  : MakePicture(64, 48, alpha ? B_RGBA32 : B_RGB32);
+	const int32 width = 96, height = 64;
+	std::string raw = Folder() + (fewColours ? "/few.rgba" : "/photo.rgba");
+	Bytes rgba = ReadBytes(raw);
+	if (rgba.size() != (size_t)width * height * 4) {
+		Command plasma = {"convert", "-seed",          "7",     "-size",
+		                  "96x64",   "plasma:fractal", "-blur", "0x1"};
+		if (fewColours)
+			plasma.insert(plasma.end(), {"+dither", "-colors", "200"});
+		plasma.insert(plasma.end(), {"-depth", "8", "rgba:{out}"});
+		EXPECT_EQ(RunTool(plasma, "", raw), "");
+		rgba = ReadBytes(raw);
+		if (rgba.size() != (size_t)width * height * 4)
+			return MakePicture(width, height, B_RGB32);
+	}
+	auto picture =
+	    std::make_unique<BBitmap>(BRect(0, 0, width - 1, height - 1), alpha ? B_RGBA32 : B_RGB32);
+	for (int32 y = 0; y < height; y++) {
+		uint8* row = (uint8*)picture->Bits() + (size_t)y * picture->BytesPerRow();
+		for (int32 x = 0; x < width; x++) {
+			const uint8* p = &rgba[((size_t)y * width + x) * 4];
+			row[x * 4 + 0] = p[2];
+			row[x * 4 + 1] = p[1];
+			row[x * 4 + 2] = p[0];
+			row[x * 4 + 3] = alpha ? (uint8)((x * 37 + y * 11) % 256) : 255;
+		}
+	}
+	return picture;
 }
 
 struct WriterCase {
@@ -273,6 +298,42 @@ const WriterCase kWriterCases[] = {
      false,
      false,
      0},
+    {"HEIF lossless",
+     B_HEIF_FORMAT,
+     {{"heif/quality", 100}},
+     "oursl.heic",
+     {"heif-convert", "{in}", "{out}"},
+     ".png",
+     true,
+     false,
+     0},
+    {"HEIF lossy",
+     B_HEIF_FORMAT,
+     {},
+     "ours.heic",
+     {"heif-convert", "{in}", "{out}"},
+     ".png",
+     false,
+     false,
+     30},
+    {"JPEG XL lossless",
+     B_JXL_FORMAT,
+     {{"jxl/quality", 100}},
+     "oursl.jxl",
+     {"djxl", "{in}", "{out}"},
+     ".png",
+     true,
+     false,
+     0},
+    {"JPEG XL lossy",
+     B_JXL_FORMAT,
+     {},
+     "ours.jxl",
+     {"djxl", "{in}", "{out}"},
+     ".png",
+     false,
+     false,
+     30},
 };
 
 struct ReaderCase {
@@ -331,6 +392,29 @@ const ReaderCase kReaderCases[] = {
      false,
      false,
      0},
+    // Debian 12's heif-enc codes "lossless" RGB through YCbCr: close, not exact.
+    {"HEIF lossless",
+     {"heif-enc", "-L", "-p", "chroma=444", "--matrix_coefficients=0", "{in}", "-o", "{out}"},
+     "source.png",
+     "inl.heic",
+     true,
+     false,
+     45},
+    {"HEIF lossy",
+     {"heif-enc", "-q", "90", "{in}", "-o", "{out}"},
+     "source-opaque.png",
+     "in.heic",
+     false,
+     false,
+     30},
+    {"JPEG XL lossless",
+     {"cjxl", "-d", "0", "{in}", "{out}"},
+     "source.png",
+     "inl.jxl",
+     true,
+     false,
+     0},
+    {"JPEG XL lossy", {"cjxl", "{in}", "{out}"}, "source-opaque.png", "in.jxl", false, false, 30},
 };
 
 // The sources the encoders start from, written once by us and, as PNG, by ImageMagick.
@@ -340,9 +424,10 @@ void WriteSources()
 		std::string stem = fewColours ? "few" : "source";
 		auto opaque = Source(false, fewColours);
 		auto alpha = Source(true, fewColours);
-		WriteNetpbm(*opaque, false, stem + ".ppm");
+		std::string ppm = WriteNetpbm(*opaque, false, stem + ".ppm");
 		std::string pam = WriteNetpbm(*alpha, true, stem + ".pam");
 		ASSERT_EQ(RunTool(kImageMagick, pam, Folder() + "/" + stem + ".png"), "");
+		ASSERT_EQ(RunTool(kImageMagick, ppm, Folder() + "/" + stem + "-opaque.png"), "");
 	}
 }
 
