@@ -10,6 +10,7 @@
 #include "ListFiles.h"
 #include "MessageCodes.h"
 #include "PanelFactory.h"
+#include "PrefsWindow.h"
 
 #include <ConversionGlobals.h>
 #include <PrefsStorage.h>
@@ -47,8 +48,10 @@ void View::MessageReceived(BMessage* message)
 		break;
 	case kSendFeedback:
 	case kShowAbout:
+		// The feedback and about windows are not part of this build yet.
+		break;
 	case kShowPreferences:
-		// The feedback, about and preferences windows are not part of this build yet.
+		ShowPreferences();
 		break;
 	case kFeedbackWindowClosed:
 		fFeedbackWindow = nullptr;
@@ -58,6 +61,7 @@ void View::MessageReceived(BMessage* message)
 		break;
 	case kPrefsWindowClosed:
 		fPrefsWindow = nullptr;
+		fPrefsMessenger = BMessenger();
 		break;
 	case kViewerWindowClosed:
 		fViewerWindow = nullptr;
@@ -166,6 +170,26 @@ void View::OpenOrBringForward(BWindow* window)
 		window->Show();
 	if (window->IsMinimized())
 		window->Minimize(false);
+}
+
+void View::ShowPreferences()
+{
+	if (fPrefsWindow != nullptr) {
+		OpenOrBringForward(fPrefsWindow);
+		return;
+	}
+	fPrefsWindow = new PrefsWindow();
+	fPrefsMessenger = BMessenger(fPrefsWindow);
+}
+
+void View::SaveShownPrefsPanel()
+{
+	BLooper* looper = nullptr;
+	fPrefsMessenger.Target(&looper);
+	if (looper == nullptr || !fPrefsMessenger.LockTarget())
+		return;
+	static_cast<PrefsWindow*>(looper)->SaveCurrentPrefsPanel();
+	looper->Unlock();
 }
 
 void View::DeleteAllImages()
