@@ -1,7 +1,7 @@
 // Mails as a real SMTP server on loopback receives them (Debian's python3-aiosmtpd): through
 // Debian's msmtp as the sendmail program, through the SMTP transport in plain and with
 // STARTTLS, and refused mails reported with the server's reason on both ways.
-#include "../../support/WaitUntil.h"
+#include "../../support/SmtpPeer.h"
 
 #include <MailMessage.h>
 
@@ -22,14 +22,6 @@ extern char** environ;
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream text;
-	text << in.rdbuf();
-	return text.str();
-}
-
 void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0600)
 {
 	{
@@ -45,64 +37,6 @@ std::string TempFolder()
 	const char* made = mkdtemp(pattern);
 	return made != nullptr ? made : "";
 }
-
-// The loopback server, started for one test and stopped with it.
-class SmtpPeer {
-public:
-	explicit SmtpPeer(const std::string& folder, const std::string& cert = "",
-	                  const std::string& key = "")
-	    : fFolder(folder)
-	{
-		int out[2];
-		if (pipe(out) != 0)
-			return;
-		posix_spawn_file_actions_t actions;
-		posix_spawn_file_actions_init(&actions);
-		posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-		posix_spawn_file_actions_addclose(&actions, out[0]);
-		std::string script = QUERNIX_SOURCE_DIR "/tests/kits/mail/smtp-server.py";
-		std::vector<const char*> argv = {"/usr/bin/python3", script.c_str(), folder.c_str()};
-		if (!cert.empty()) {
-			argv.push_back(cert.c_str());
-			argv.push_back(key.c_str());
-		}
-		argv.push_back(nullptr);
-		posix_spawn(&fPid, argv[0], &actions, nullptr, const_cast<char**>(argv.data()), environ);
-		posix_spawn_file_actions_destroy(&actions);
-		close(out[1]);
-		FILE* said = fdopen(out[0], "r");
-		if (said != nullptr && fscanf(said, "%d", &fPort) != 1)
-			fPort = 0;
-		if (said != nullptr)
-			fclose(said);
-	}
-	~SmtpPeer()
-	{
-		if (fPid > 0) {
-			kill(fPid, SIGTERM);
-			waitpid(fPid, nullptr, 0);
-		}
-	}
-
-	int Port() const { return fPort; }
-	// The nth message received (from 1): what it holds, once it is there.
-	bool Received(int n, std::string* raw, std::string* body, std::string* envelope,
-	              bigtime_t patience = 15000000) const
-	{
-		std::string base = fFolder + "/" + std::to_string(n);
-		if (!WaitUntil([&] { return access((base + ".eml").c_str(), F_OK) == 0; }, patience))
-			return false;
-		*raw = ReadFile(base + ".eml");
-		*body = ReadFile(base + ".txt");
-		*envelope = ReadFile(base + ".env");
-		return true;
-	}
-
-private:
-	std::string fFolder;
-	pid_t fPid = -1;
-	int fPort = 0;
-};
 
 class MailSend : public testing::Test {
 protected:
@@ -126,17 +60,7 @@ protected:
 		EXPECT_EQ(system(command.c_str()), 0);
 	}
 
-	// msmtp, as the sendmail program on PATH, delivering to the peer.
-	void UseMsmtp(int port)
-	{
-		std::string bin = fFolder + "/bin";
-		mkdir(bin.c_str(), 0700);
-		ASSERT_EQ(symlink("/usr/bin/msmtp", (bin + "/sendmail").c_str()), 0);
-		setenv("PATH", (bin + ":" + fPath).c_str(), 1);
-		WriteFile(std::string(getenv("HOME")) + "/.msmtprc",
-		          "account default\nhost 127.0.0.1\nport " + std::to_string(port) +
-		              "\nfrom tester@quernix.example\nauth off\ntls off\n");
-	}
+	void UseMsmtp(int port) { ASSERT_TRUE(UseMsmtpAsSendmail(fFolder + "/bin", port)); }
 
 	void UseSmtp(const std::string& settings) { WriteFile(fMailFolder + "/settings", settings); }
 
