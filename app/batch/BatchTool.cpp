@@ -133,6 +133,7 @@ int BatchTool::Run(const BatchOptions& options)
 	if (options.overwrite)
 		naming.overwrite = *options.overwrite;
 	settings.generateIcons = options.icons || prefs.GenerateFileIcon.value;
+	settings.stripMetadata = options.strip;
 	settings.workers = options.jobs;
 	settings.finishDelay = 0;
 	settings.roster = roster;

@@ -5,8 +5,10 @@
 
 #include <Bitmap.h>
 #include <Directory.h>
+#include <Message.h>
 #include <Node.h>
 #include <NodeInfo.h>
+#include <PictureMetadata.h>
 #include <StorageDefs.h>
 #include <TranslationUtils.h>
 
@@ -236,7 +238,9 @@ void BatchConverter::ConvertOne(Batch& batch, const std::string& input, int32 nu
 		done(std::string(), FileResult::kVideo);
 		return;
 	}
-	BBitmap* in = BTranslationUtils::GetBitmapFile(input.c_str(), settings.roster);
+	// The reader puts the picture's metadata here; it goes on, beside the bitmap, to the writer.
+	BMessage extension;
+	BBitmap* in = BTranslationUtils::GetBitmapFile(input.c_str(), settings.roster, &extension);
 	if (in == nullptr) {
 		done(std::string(), FileResult::kUnreadable);
 		return;
@@ -262,6 +266,9 @@ void BatchConverter::ConvertOne(Batch& batch, const std::string& input, int32 nu
 	options.overwrite = settings.naming.overwrite;
 	options.roster = settings.roster;
 	options.cancel = &batch.cancelled;
+	if (settings.stripMetadata)
+		extension.AddBool(B_METADATA_KEEP, false);
+	options.extension = &extension;
 	std::string placed;
 	status_t status = WriteBitmap(&out, name, options, &placed);
 

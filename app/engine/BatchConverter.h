@@ -29,10 +29,11 @@ struct BatchSettings {
 	std::vector<std::string> filters; // the active filter chain, by add-on name
 	uint32 outputType = 0;
 	std::string outputMime;
-	bool generateIcons = false;          // GenerateFileIcon
-	bool listMode = false;               // DeleteImageList: the observer removes taken list items
-	int32 workers = 2;                   // a second worker (and more) only for two or more files
-	bigtime_t finishDelay = 500000;      // the last worker's pause before it closes the batch
+	bool generateIcons = false;     // GenerateFileIcon
+	bool stripMetadata = false;     // write no metadata or profile, whatever the writer's setting
+	bool listMode = false;          // DeleteImageList: the observer removes taken list items
+	int32 workers = 2;              // a second worker (and more) only for two or more files
+	bigtime_t finishDelay = 500000; // the last worker's pause before it closes the batch
 	BTranslatorRoster* roster = nullptr; // null: the default roster
 };
 

@@ -15,12 +15,18 @@ BBitmap* BTranslationUtils::GetBitmap(const char* path, BTranslatorRoster* roste
 
 BBitmap* BTranslationUtils::GetBitmapFile(const char* path, BTranslatorRoster* roster)
 {
+	return GetBitmapFile(path, roster, nullptr);
+}
+
+BBitmap* BTranslationUtils::GetBitmapFile(const char* path, BTranslatorRoster* roster,
+                                          BMessage* ioExtension)
+{
 	if (path == nullptr)
 		return nullptr;
 	BFile file(path, B_READ_ONLY);
 	if (file.InitCheck() != B_OK)
 		return nullptr;
-	return GetBitmap(&file, roster);
+	return GetBitmap(&file, roster, ioExtension);
 }
 
 status_t BTranslationUtils::CopyNativeBitmap(BPositionIO* stream, BBitmapStream* bitmapStream)
@@ -46,12 +52,19 @@ status_t BTranslationUtils::CopyNativeBitmap(BPositionIO* stream, BBitmapStream*
 
 BBitmap* BTranslationUtils::GetBitmap(BPositionIO* stream, BTranslatorRoster* roster)
 {
+	return GetBitmap(stream, roster, nullptr);
+}
+
+BBitmap* BTranslationUtils::GetBitmap(BPositionIO* stream, BTranslatorRoster* roster,
+                                      BMessage* ioExtension)
+{
 	if (stream == nullptr)
 		return nullptr;
 	if (roster == nullptr)
 		roster = BTranslatorRoster::Default();
 	BBitmapStream bitmapStream;
-	if (roster->Translate(stream, nullptr, nullptr, &bitmapStream, B_TRANSLATOR_BITMAP) != B_OK &&
+	if (roster->Translate(stream, nullptr, ioExtension, &bitmapStream, B_TRANSLATOR_BITMAP) !=
+	        B_OK &&
 	    CopyNativeBitmap(stream, &bitmapStream) != B_OK)
 		return nullptr;
 	BBitmap* bitmap = nullptr;
