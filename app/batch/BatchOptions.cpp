@@ -28,6 +28,8 @@ Options not given come from the settings file (~/.config/Quernix/config).
       --overwrite        replace existing files
       --no-overwrite     keep existing files: name outputs "name copy.ext", "name copy 2.ext"
       --icons            give every output file icons made from its picture
+      --strip            write no metadata (EXIF, XMP, IPTC) and no colour profile; pictures
+                         with a profile are converted to sRGB first, so they still look right
       --quality N        the output format's quality setting, for this run
       --set KEY=VALUE    one of the output translator's settings, for this run (repeatable;
                          KEY as "quality" or "jpeg/quality")
@@ -65,6 +67,7 @@ enum {
 	kQuality,
 	kSet,
 	kMemory,
+	kStrip,
 	kListFormats,
 	kListFilters,
 	kNoSettings,
@@ -115,6 +118,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 	    {"icons", no_argument, nullptr, kIcons},
 	    {"quality", required_argument, nullptr, kQuality},
 	    {"set", required_argument, nullptr, kSet},
+	    {"strip", no_argument, nullptr, kStrip},
 	    {"jobs", required_argument, nullptr, 'j'},
 	    {"memory", required_argument, nullptr, kMemory},
 	    {"dry-run", no_argument, nullptr, 'n'},
@@ -169,6 +173,9 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 			break;
 		case kIcons:
 			options->icons = true;
+			break;
+		case kStrip:
+			options->strip = true;
 			break;
 		case kQuality:
 			if (!ParseNumber(optarg, 0, 100, &number)) {

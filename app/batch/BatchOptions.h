@@ -18,6 +18,7 @@ struct BatchOptions {
 	std::optional<std::string> extension;
 	std::optional<bool> overwrite;
 	bool icons = false;
+	bool strip = false;
 	int32 jobs = 0; // 0: one per core
 	std::optional<uint64> memory;
 	std::optional<int32> quality;

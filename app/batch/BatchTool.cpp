@@ -223,6 +223,7 @@ int BatchTool::Run(const BatchOptions& options)
 	if (options.overwrite)
 		naming.overwrite = *options.overwrite;
 	settings.generateIcons = options.icons || prefs.GenerateFileIcon.value;
+	settings.stripMetadata = options.strip;
 	settings.workers = options.jobs > 0 ? options.jobs : Cores();
 	settings.memoryBudget = options.memory ? *options.memory : MemoryBudget::DefaultSize();
 	settings.finishDelay = 0;
@@ -281,6 +282,14 @@ void BatchTool::FileDone(int32, const char* input, const char* output,
 			fflush(stdout);
 		}
 	}
+	fFrames.erase(input);
+	ShowProgress(false);
+}
+
+void BatchTool::FrameProgress(int32, const char* input, int64 frame, int64 total)
+{
+	std::lock_guard<std::mutex> locker(fLock);
+	fFrames[input] = {frame, total};
 	ShowProgress(false);
 }
 
@@ -314,6 +323,11 @@ void BatchTool::ShowProgress(bool last)
 		PrintTime(leftText, sizeof(leftText), (bigtime_t)((fTotal - fDone) / rate * 1e6));
 	fprintf(stderr, "\r\033[K%d/%d  %s elapsed  %.1f files/s  %s left", (int)fDone, (int)fTotal,
 	        elapsedText, rate, leftText);
+	for (const auto& [input, frames] : fFrames) {
+		size_t slash = input.rfind('/');
+		fprintf(stderr, "  %s: frame %lld/%lld", input.c_str() + (slash + 1),
+		        (long long)frames.first, (long long)frames.second);
+	}
 	if (last)
 		fputc('\n', stderr);
 	fflush(stderr);

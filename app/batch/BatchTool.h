@@ -7,8 +7,10 @@
 #include <BatchObserver.h>
 #include <OutputFormat.h>
 
+#include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 struct BatchSettings;
 
@@ -20,6 +22,7 @@ public:
 	void FileDone(int32 batch, const char* input, const char* output,
 	              const ConversionFailure& failure) override;
 	void Stopped(int32 batch, const ConversionFailure& failure) override;
+	void FrameProgress(int32 batch, const char* input, int64 frame, int64 total) override;
 
 private:
 	int ListFormats();
@@ -43,4 +46,5 @@ private:
 	bigtime_t fStart = 0;
 	bigtime_t fLastShown = 0;
 	bool fTerminal = false;
+	std::map<std::string, std::pair<int64, int64>> fFrames; // the videos running: frame, total
 };

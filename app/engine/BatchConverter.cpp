@@ -6,11 +6,14 @@
 #include "MemoryBudget.h"
 #include "OutputFile.h"
 #include "PictureLoader.h"
+#include "VideoPipeline.h"
 
 #include <Bitmap.h>
 #include <Directory.h>
+#include <Message.h>
 #include <Node.h>
 #include <NodeInfo.h>
+#include <PictureMetadata.h>
 #include <StorageDefs.h>
 #include <TranslationUtils.h>
 
@@ -301,22 +304,68 @@ static bool IsVideo(const char* path)
 	return BPrivate::file_type(path).starts_with("video/");
 }
 
+static WriteOptions OptionsOf(const BatchSettings& settings, const std::atomic<bool>* cancel)
+{
+	WriteOptions options;
+	options.type = settings.outputType;
+	options.mime = settings.outputMime;
+	options.icons = settings.generateIcons;
+	options.overwrite = settings.naming.overwrite;
+	options.roster = settings.roster;
+	options.cancel = cancel;
+	return options;
+}
+
+// The batch's translator settings join the picture's metadata in the writer's message.
+static void AddWriteSettings(const BMessage& settings, BMessage* extension)
+{
+	const char* name = nullptr;
+	type_code type;
+	for (int32 i = 0; settings.GetInfo(B_INT32_TYPE, i, &name, &type) == B_OK; i++) {
+		int32 value;
+		if (settings.FindInt32(name, &value) == B_OK) {
+			extension->RemoveName(name);
+			extension->AddInt32(name, value);
+		}
+	}
+}
+
+// Why a video was not converted, from the video pipeline's status.
+static ConversionFailure VideoFailure(const std::string& output, status_t status)
+{
+	if (status == B_NO_MEMORY)
+		return ConversionFailure::OutOfMemory();
+	if (status == B_MEDIA_BAD_FORMAT || status == B_ILLEGAL_DATA || status == B_BAD_DATA)
+		return ConversionFailure::Damaged();
+	bool storage = status >= B_STORAGE_ERROR_BASE && status < B_STORAGE_ERROR_BASE + 0x1000;
+	bool posix = status >= B_POSIX_ERROR_BASE && status < B_POSIX_ERROR_BASE + 0x1000;
+	if (storage || posix || status == B_PERMISSION_DENIED)
+		return ConversionFailure::CannotWrite(output, status);
+	return ConversionFailure::Other(std::string("the video could not be converted: ") +
+	                                strerror(status));
+}
+
 ConversionFailure BatchConverter::ConvertOne(Batch& batch, int32 index, const std::string& input,
                                              int32 number, int32 width, std::string* placed)
 {
 	const BatchSettings& settings = batch.settings;
-	if (IsVideo(input.c_str()))
-		return ConversionFailure::Other("videos are not converted yet");
+	bool video = IsVideo(input.c_str());
+	// The reader puts the picture's metadata here; it goes on, beside the bitmap, to the writer.
+	BMessage extension;
 	// Holds the picture's share of the batch's memory until the file is done.
 	PictureLoader loader(&batch.memory, &batch.cancelled);
 	ConversionFailure failure;
-	BBitmap* in = loader.Load(input.c_str(), settings.roster, &failure);
+	// A video's frames replace the placeholder.
+	BBitmap* in = video ? new BBitmap(BRect(0, 0, 5, 5), B_RGB32)
+	                    : loader.Load(input.c_str(), settings.roster, &extension, &failure);
 	if (in == nullptr)
 		return failure;
 	OutputName name;
-	status_t status =
-	    MakeOutputPath(settings.naming, input.c_str(), number, width, batch.commonRoot.c_str(),
-	                   &name, ChangedExtension(loader.Mime(), settings.outputMime));
+	// A video's container names its extension in the video pipeline.
+	std::string extensionOfFormat =
+	    video ? std::string() : ChangedExtension(loader.Mime(), settings.outputMime);
+	status_t status = MakeOutputPath(settings.naming, input.c_str(), number, width,
+	                                 batch.commonRoot.c_str(), &name, extensionOfFormat);
 	if (status != B_OK) {
 		delete in;
 		return ConversionFailure::CannotWrite(name.path.empty() ? input : name.path, status);
@@ -324,25 +373,33 @@ ConversionFailure BatchConverter::ConvertOne(Batch& batch, int32 index, const st
 
 	BBitmap* out = nullptr;
 	bool inputOwned = true;
-	RunFilterChain(settings.filters, &in, &out, &inputOwned);
-
-	WriteOptions options;
-	options.type = settings.outputType;
-	options.mime = settings.outputMime;
-	options.icons = settings.generateIcons;
-	options.roster = settings.roster;
-	if (!settings.writeSettings.IsEmpty())
-		options.extension = &settings.writeSettings;
-	OutputFile file(OutputFile::FolderOf(name.path));
-	status = WriteBitmapFile(&out, &file, options);
-	if (status == B_OK)
-		status = Place(batch, index, &file, name, placed);
+	WriteOptions options = OptionsOf(settings, &batch.cancelled);
+	if (settings.stripMetadata)
+		extension.AddBool(B_METADATA_KEEP, false);
+	AddWriteSettings(settings.writeSettings, &extension);
+	options.extension = &extension;
+	options.place = [&](OutputFile* file, const OutputName& at, std::string* where) {
+		return Place(batch, index, file, at, where);
+	};
+	if (video) {
+		auto progress = [&](int64 frame, int64 total) {
+			if (BatchObserver* observer = batch.Observer())
+				observer->FrameProgress(batch.serial, input.c_str(), frame, total);
+		};
+		status = ProcessVideo(input, name, &in, &out, settings.filters, options, placed, progress);
+	} else {
+		RunFilterChain(settings.filters, &in, &out, &inputOwned);
+		status = WriteBitmap(&out, name, options, placed);
+	}
 	delete out;
 	if (inputOwned)
 		delete in;
 	if (status == B_CANCELED)
 		return ConversionFailure::Canceled();
-	return status == B_OK ? ConversionFailure() : ConversionFailure::CannotWrite(name.path, status);
+	if (status == B_OK)
+		return ConversionFailure();
+	return video ? VideoFailure(name.path, status)
+	             : ConversionFailure::CannotWrite(name.path, status);
 }
 
 status_t BatchConverter::Place(Batch& batch, int32 index, OutputFile* file, const OutputName& name,

@@ -7,7 +7,8 @@
 // BatchSettings and calls Start; Convert pressed during a batch calls Cancel. Its observer
 // locks the window and, when the call's batch is still CurrentBatch(), removes the first list
 // item (ItemTaken, in list mode), moves the status bar (CountRose) and relabels the button
-// (Finished). The worker loop is Translate; ProcessBitmap is RunFilterChain and WriteBitmap.
+// (Finished). The worker loop is Translate; ProcessBitmap is RunFilterChain and WriteBitmap;
+// ProcessVideo takes the videos.
 //
 // Every input ends one way: converted (counted in Completed) or not, with its reason
 // (FileDone; counted in Failed). An input a cancel caught before its output was placed is
@@ -35,10 +36,11 @@ struct BatchSettings {
 	std::vector<std::string> filters; // the active filter chain, by add-on name
 	uint32 outputType = 0;
 	std::string outputMime;
-	bool generateIcons = false;          // GenerateFileIcon
-	bool listMode = false;               // DeleteImageList: the observer removes taken list items
-	int32 workers = 2;                   // a second worker (and more) only for two or more files
-	bigtime_t finishDelay = 500000;      // the last worker's pause before it closes the batch
+	bool generateIcons = false;     // GenerateFileIcon
+	bool stripMetadata = false;     // write no metadata or profile, whatever the writer's setting
+	bool listMode = false;          // DeleteImageList: the observer removes taken list items
+	int32 workers = 2;              // a second worker (and more) only for two or more files
+	bigtime_t finishDelay = 500000; // the last worker's pause before it closes the batch
 	BTranslatorRoster* roster = nullptr; // null: the default roster
 	// The memory the batch's pictures may take at once (MemoryBudget); 0: no limit.
 	uint64 memoryBudget = 0;

@@ -14,6 +14,11 @@ public:
 	// A worker took item index (list order) off the queue; called while the queue is held, so
 	// that a window in list mode removes its first list item in step.
 	virtual void ItemTaken(int32 /*batch*/, int32 /*index*/, const char* /*path*/) {}
+	// A video being converted reached frame of total.
+	virtual void FrameProgress(int32 /*batch*/, const char* /*input*/, int64 /*frame*/,
+	                           int64 /*total*/)
+	{
+	}
 	// The completed count (files converted) rose.
 	virtual void CountRose(int32 /*batch*/, int32 /*completed*/, int32 /*total*/) {}
 	// How one file ended: written at output, or not converted for failure (output empty).

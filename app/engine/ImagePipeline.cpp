@@ -7,7 +7,6 @@
 #include <Bitmap.h>
 #include <BitmapStream.h>
 #include <FilterHost.h>
-#include <Message.h>
 #include <Node.h>
 #include <NodeInfo.h>
 #include <TranslatorRoster.h>
@@ -34,37 +33,49 @@ void RunFilterChain(const std::vector<std::string>& chain, BBitmap** in, BBitmap
 	}
 }
 
-status_t WriteBitmapFile(BBitmap** bitmap, OutputFile* file, const WriteOptions& options)
+status_t WriteBitmap(BBitmap** bitmap, const OutputName& name, const WriteOptions& options,
+                     std::string* placed)
 {
 	if (*bitmap == nullptr)
 		return B_BAD_VALUE;
-	if (file->InitCheck() != B_OK)
-		return file->InitCheck();
+	OutputFile file(OutputFile::FolderOf(name.path));
+	if (file.InitCheck() != B_OK)
+		return file.InitCheck();
+
 	BTranslatorRoster* roster =
 	    options.roster != nullptr ? options.roster : BTranslatorRoster::Default();
 	status_t status;
 	{
-		// Translators may change the extension message: each write gets its own copy.
-		BMessage extension;
-		if (options.extension != nullptr)
-			extension = *options.extension;
 		// The stream lends the bitmap to the translator; no copy is made for writing.
 		BBitmapStream stream(*bitmap);
-		status =
-		    roster->Translate(&stream, nullptr, options.extension != nullptr ? &extension : nullptr,
-		                      file, options.type);
+		status = roster->Translate(&stream, nullptr, options.extension, &file, options.type);
 		if (stream.DetachBitmap(bitmap) != B_OK)
 			*bitmap = nullptr;
 	}
 	if (status != B_OK)
 		return status;
-	BNode node(file->NodePath().c_str());
-	BNodeInfo info(&node);
-	if (options.icons)
-		CreateIcons(*bitmap, &info);
-	if (!options.mime.empty())
-		info.SetType(options.mime.c_str());
-	return B_OK;
+	if (options.cancel != nullptr && options.cancel->load())
+		return B_CANCELED;
+
+	{
+		BNode node(file.NodePath().c_str());
+		BNodeInfo info(&node);
+		if (options.icons)
+			CreateIcons(*bitmap, &info);
+		if (!options.mime.empty())
+			info.SetType(options.mime.c_str());
+	}
+	return PlaceFinished(&file, name, options, placed);
+}
+
+status_t PlaceFinished(OutputFile* file, const OutputName& name, const WriteOptions& options,
+                       std::string* placed)
+{
+	if (options.place)
+		return options.place(file, name, placed);
+	if (options.cancel != nullptr && options.cancel->load())
+		return B_CANCELED;
+	return PlaceOutput(file, name, options.overwrite, placed);
 }
 
 status_t PlaceOutput(OutputFile* file, const OutputName& name, bool overwrite, std::string* placed)
@@ -75,18 +86,4 @@ status_t PlaceOutput(OutputFile* file, const OutputName& name, bool overwrite, s
 	if (status == B_OK && placed != nullptr)
 		*placed = name.path;
 	return status;
-}
-
-status_t WriteBitmap(BBitmap** bitmap, const OutputName& name, const WriteOptions& options,
-                     std::string* placed)
-{
-	if (*bitmap == nullptr)
-		return B_BAD_VALUE;
-	OutputFile file(OutputFile::FolderOf(name.path));
-	status_t status = WriteBitmapFile(bitmap, &file, options);
-	if (status != B_OK)
-		return status;
-	if (options.cancel != nullptr && options.cancel->load())
-		return B_CANCELED;
-	return PlaceOutput(&file, name, options.overwrite, placed);
 }

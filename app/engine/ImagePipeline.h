@@ -5,6 +5,7 @@
 #include <SupportDefs.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,21 @@ struct OutputName;
 void RunFilterChain(const std::vector<std::string>& chain, BBitmap** in, BBitmap** out,
                     bool* inputOwned);
 
+// Places a finished output at name (*placed: the path given), or refuses with B_CANCELED.
+using OutputPlacer =
+    std::function<status_t(OutputFile* file, const OutputName& name, std::string* placed)>;
+
 struct WriteOptions {
 	uint32 type = 0;                           // the output format's type code
 	std::string mime;                          // the type the written file gets
 	bool icons = false;                        // GenerateFileIcon
 	bool overwrite = false;                    // OverWriteFiles: replace what is at the path
 	BTranslatorRoster* roster = nullptr;       // null: the default roster
-	const BMessage* extension = nullptr;       // the translator's settings for this write
 	const std::atomic<bool>* cancel = nullptr; // set: drop the output instead of placing it
+	BMessage* extension = nullptr; // for the writer: the picture's metadata, setting overrides
+	// A batch's own placing, which takes turns with its cancel (BatchConverter); empty: the
+	// output is placed as overwrite says unless cancel is set.
+	OutputPlacer place;
 };
 
 // Writes *bitmap at name in the chosen format; the bitmap goes back into *bitmap (null if the
@@ -38,7 +46,9 @@ struct WriteOptions {
 status_t WriteBitmap(BBitmap** bitmap, const OutputName& name, const WriteOptions& options,
                      std::string* placed);
 
-// The two steps of WriteBitmap, for a caller that places under a lock of its own: the picture
-// written into the unnamed file, typed and given icons; then the file placed at name.
-status_t WriteBitmapFile(BBitmap** bitmap, OutputFile* file, const WriteOptions& options);
+// The last step of every output, a picture's or a video's: placed through options.place when
+// set, else refused when cancel is set, else placed as overwrite says.
+status_t PlaceFinished(OutputFile* file, const OutputName& name, const WriteOptions& options,
+                       std::string* placed);
+// Gives file the name name.path: replacing what is there, or at the next free " copy" name.
 status_t PlaceOutput(OutputFile* file, const OutputName& name, bool overwrite, std::string* placed);

@@ -73,7 +73,7 @@ void PictureLoader::Refused(int64 width, int64 height)
 	fRefusedHeight = height;
 }
 
-BBitmap* PictureLoader::Load(const char* path, BTranslatorRoster* roster,
+BBitmap* PictureLoader::Load(const char* path, BTranslatorRoster* roster, BMessage* ioExtension,
                              ConversionFailure* failure)
 {
 	if (roster == nullptr)
@@ -104,17 +104,17 @@ BBitmap* PictureLoader::Load(const char* path, BTranslatorRoster* roster,
 
 	BPrivate::PixelWatch* previous = BPrivate::set_pixel_watch(this);
 	translator_info info = {};
-	status_t status = roster->Identify(&file, nullptr, &info, 0, nullptr, B_TRANSLATOR_BITMAP);
+	status_t status = roster->Identify(&file, ioExtension, &info, 0, nullptr, B_TRANSLATOR_BITMAP);
 	BBitmapStream stream;
 	BBitmap* bitmap = nullptr;
 	if (status == B_OK) {
-		status = roster->Translate(&file, &info, nullptr, &stream, B_TRANSLATOR_BITMAP);
+		status = roster->Translate(&file, &info, ioExtension, &stream, B_TRANSLATOR_BITMAP);
 		if (status == B_OK && stream.DetachBitmap(&bitmap) != B_OK)
 			status = B_NO_MEMORY;
 		fMime = info.MIME;
 	} else if (status == B_NO_TRANSLATOR && !fRefused) {
 		// No translator reads the native format itself.
-		bitmap = BTranslationUtils::GetBitmap(&file, roster);
+		bitmap = BTranslationUtils::GetBitmap(&file, roster, ioExtension);
 		if (bitmap != nullptr) {
 			status = B_OK;
 			fMime = "image/x-be-bitmap";

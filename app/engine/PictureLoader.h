@@ -12,6 +12,7 @@
 #include <string>
 
 class BBitmap;
+class BMessage;
 class BTranslatorRoster;
 class MemoryBudget;
 
@@ -23,8 +24,10 @@ public:
 	PictureLoader(const PictureLoader&) = delete;
 	PictureLoader& operator=(const PictureLoader&) = delete;
 
-	// A new bitmap owned by the caller, or null with *failure saying why.
-	BBitmap* Load(const char* path, BTranslatorRoster* roster, ConversionFailure* failure);
+	// A new bitmap owned by the caller, or null with *failure saying why. The picture's
+	// metadata is added to ioExtension (may be null).
+	BBitmap* Load(const char* path, BTranslatorRoster* roster, BMessage* ioExtension,
+	              ConversionFailure* failure);
 	// The MIME type of the format the picture was read in.
 	const std::string& Mime() const { return fMime; }
 

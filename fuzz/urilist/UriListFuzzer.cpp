@@ -1,7 +1,7 @@
 // Fuzzes the reading of a dropped text/uri-list, as another program's drag hands it over: every
 // path it returns must be absolute and free of NUL bytes. Linked with the interface kit. The
 // seeds are fuzz/urilist/seeds/.
-#include <backend/x11/X11Backend.h>
+#include <backend/x11/UriList.h>
 
 #include <cstdint>
 #include <cstdlib>

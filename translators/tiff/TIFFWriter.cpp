@@ -1,10 +1,12 @@
 #include "TIFFWriter.h"
 
+#include "TIFFMetadata.h"
 #include "TIFFSettings.h"
 #include "TIFFStream.h"
 
 #include <BitsReader.h>
 #include <DataIO.h>
+#include <WriterMetadata.h>
 
 #include <cstring>
 #include <memory>
@@ -61,9 +63,14 @@ status_t tiff_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	status_t status = reader.ReadHeader();
 	if (status != B_OK)
 		return status;
-	int32 compression = tiff_settings().Value(kTIFFCompression, ioExtension);
+	std::vector<int32> settings = tiff_settings().Snapshot(ioExtension);
+	int32 compression = settings[kTIFFCompression];
 
 	uint16_t samples = reader.IsGray() ? 1 : reader.HasAlpha() ? 4 : 3;
+	WriterMetadata metadata(ioExtension, settings[kTIFFKeepMetadata] != 0);
+	metadata.Prepare(&reader,
+	                 WriterMetadata::kXmp | WriterMetadata::kIptc | WriterMetadata::kProfile,
+	                 samples == 1);
 	TIFFStream stream = {destination, destination->Position()};
 	TIFF* tiff = open_tiff_stream(&stream, "w");
 	if (tiff == NULL)
@@ -86,6 +93,7 @@ status_t tiff_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	if (tag != COMPRESSION_NONE)
 		TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
 	TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+	tiff_set_metadata(tiff, metadata);
 
 	status = writeRows(tiff, &reader, samples);
 	if (status == B_OK && !TIFFWriteDirectory(tiff))

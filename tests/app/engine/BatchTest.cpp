@@ -310,12 +310,6 @@ TEST_F(BatchTest, EveryFileNotConvertedIsNamedWithItsReason)
 {
 	std::vector<std::string> inputs = Pictures(2);
 	std::string in = fRoot.Path() + "in/";
-	std::string video = in + "clip.mp4";
-	std::ofstream(video) << "not really a video";
-	{
-		BNode node(video.c_str());
-		BNodeInfo(&node).SetType("video/mp4");
-	}
 	std::string truncated = in + "cut.png";
 	{
 		std::string whole = Slurp(inputs[1]);
@@ -331,7 +325,6 @@ TEST_F(BatchTest, EveryFileNotConvertedIsNamedWithItsReason)
 		std::string input;
 		std::string reason;
 	} cases[] = {
-	    {video, "videos are not converted yet"},
 	    {truncated, "damaged or truncated"},
 	    {fifo, "cannot read: not a regular file"}, // never opened for reading: it would block
 	    {missing, "cannot read: No such file or directory"},

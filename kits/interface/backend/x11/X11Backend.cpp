@@ -1,5 +1,9 @@
 #include "X11Backend.h"
 
+#include "X11Atoms.h"
+#include "X11Clipboard.h"
+#include "XdndDropTarget.h"
+
 #include <OS.h>
 
 #include <X11/XKBlib.h>
@@ -18,77 +22,36 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace BPrivate {
 
-// #pragma mark - uri lists
-
-static int HexValue(char c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
-
-std::vector<std::string> ParseUriList(const char* data, size_t size, const char* hostName)
-{
-	std::vector<std::string> paths;
-	if (data == nullptr)
-		return paths;
-	size_t position = 0;
-	while (position < size) {
-		size_t end = position;
-		while (end < size && data[end] != '\n' && data[end] != '\r' && data[end] != '\0')
-			end++;
-		std::string line(data + position, end - position);
-		position = end + 1;
-		if (line.empty() || line[0] == '#' || line.compare(0, 7, "file://") != 0)
-			continue;
-		size_t slash = line.find('/', 7);
-		if (slash == std::string::npos)
-			continue;
-		std::string host = line.substr(7, slash - 7);
-		if (!host.empty() && host != "localhost" && (hostName == nullptr || host != hostName))
-			continue;
-		std::string path;
-		bool bad = false;
-		for (size_t i = slash; i < line.size(); i++) {
-			char c = line[i];
-			if (c == '%') {
-				int high = i + 2 < line.size() ? HexValue(line[i + 1]) : -1;
-				int low = i + 2 < line.size() ? HexValue(line[i + 2]) : -1;
-				if (high < 0 || low < 0) {
-					bad = true;
-					break;
-				}
-				c = (char)(high * 16 + low);
-				i += 2;
-			}
-			if (c == '\0') {
-				bad = true;
-				break;
-			}
-			path += c;
-		}
-		if (!bad && !path.empty())
-			paths.push_back(path);
-	}
-	return paths;
-}
-
 // #pragma mark - the backend
 
 namespace {
+
+// False when the text holds a character beyond Latin-1 or is not UTF-8.
+bool Latin1FromUtf8(const std::string& text, std::string* latin1)
+{
+	latin1->clear();
+	for (size_t i = 0; i < text.size(); i++) {
+		uint8 c = (uint8)text[i];
+		if (c < 0x80) {
+			*latin1 += (char)c;
+		} else if ((c == 0xc2 || c == 0xc3) && i + 1 < text.size() &&
+		           ((uint8)text[i + 1] & 0xc0) == 0x80) {
+			*latin1 += (char)(((c & 0x03) << 6) | ((uint8)text[++i] & 0x3f));
+		} else {
+			return false;
+		}
+	}
+	return true;
+}
 
 // Errors on other programs' windows (a drag peer that went away) must not end the program.
 std::atomic<int> sLastError{0};
@@ -120,14 +83,6 @@ struct XWindow {
 	int imageWidth = 0;
 	int imageHeight = 0;
 	BRect expose;
-
-	// A drag from another program over this window.
-	Window dndSource = 0;
-	int dndVersion = 0;
-	Atom dndType = 0;
-	BPoint dndPoint;
-	bool dndDropPending = false;
-	Time dndTime = CurrentTime;
 };
 
 class X11Backend : public DisplayBackend {
@@ -172,20 +127,15 @@ private:
 	void HandleEvent(XEvent& event, EventList* events);
 	void HandleKey(XWindow* window, XKeyEvent& event, EventList* events);
 	void HandleClientMessage(XWindow* window, XClientMessageEvent& event, EventList* events);
-	void HandleSelectionRequest(XSelectionRequestEvent& event);
 	void HandleSelectionNotify(XSelectionEvent& event, EventList* events);
 	void HandleConfigure(XWindow* window, EventList* events);
 	void ReadExtents(XWindow* window);
 	void MeasureExtents(XWindow* window, int contentX, int contentY);
+	void ApplyTitle(XWindow* window);
 	void ApplyHints(XWindow* window);
 	void ApplyType(XWindow* window);
 	void DropImage(XWindow* window);
 	bool MakeImage(XWindow* window, int width, int height);
-	// XdndStatus and XdndFinished share a layout: our window, an accept flag, and the action
-	// in data.l[actionIndex].
-	void SendDndReply(XWindow* window, Atom type, bool accepted, int actionIndex);
-	void SendDndStatus(XWindow* window, bool accept);
-	void SendDndFinished(XWindow* window, bool accepted);
 	uint32 Modifiers(unsigned int state);
 	uint32 Buttons(unsigned int state);
 	DisplayListener* ListenerOf(native_window_id id) override;
@@ -220,22 +170,9 @@ private:
 	Window fDragImage = 0;
 	BPoint fDragOffset;
 
-	// The clipboard.
-	std::string fClipboard;
-	bool fOwnClipboard = false;
-	std::condition_variable fSelectionArrived;
-	bool fSelectionDone = false;
-	bool fSelectionOk = false;
-	std::string fSelectionData;
-
-	struct Atoms {
-		Atom wmProtocols, wmDelete, wmState, netWmName, utf8String, netWmWindowType, typeNormal,
-		    typeDialog, typeUtility, netFrameExtents, netRequestFrameExtents, netActiveWindow,
-		    netClientListStacking, netSupportingWmCheck, netWmState, stateModal, stateHidden,
-		    motifHints, clipboard, targets, quernixSelection, xdndAware, xdndEnter, xdndPosition,
-		    xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndSelection, xdndTypeList,
-		    xdndActionCopy, uriList, xColor, xdndData, textPlainUtf8;
-	} fAtoms{};
+	X11Atoms fAtoms{};
+	std::unique_ptr<X11Clipboard> fClipboard;
+	std::unique_ptr<XdndDropTarget> fDropTarget;
 };
 
 X11Backend::X11Backend(Display* display) : fDisplay(display) {}
@@ -262,53 +199,14 @@ bool X11Backend::Init()
 	XkbSetDetectableAutoRepeat(fDisplay, True, &detectable);
 	gethostname(fHostName, sizeof(fHostName) - 1);
 
-	struct {
-		Atom* atom;
-		const char* name;
-	} atoms[] = {
-	    {&fAtoms.wmProtocols, "WM_PROTOCOLS"},
-	    {&fAtoms.wmDelete, "WM_DELETE_WINDOW"},
-	    {&fAtoms.wmState, "WM_STATE"},
-	    {&fAtoms.netWmName, "_NET_WM_NAME"},
-	    {&fAtoms.utf8String, "UTF8_STRING"},
-	    {&fAtoms.netWmWindowType, "_NET_WM_WINDOW_TYPE"},
-	    {&fAtoms.typeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"},
-	    {&fAtoms.typeDialog, "_NET_WM_WINDOW_TYPE_DIALOG"},
-	    {&fAtoms.typeUtility, "_NET_WM_WINDOW_TYPE_UTILITY"},
-	    {&fAtoms.netFrameExtents, "_NET_FRAME_EXTENTS"},
-	    {&fAtoms.netRequestFrameExtents, "_NET_REQUEST_FRAME_EXTENTS"},
-	    {&fAtoms.netActiveWindow, "_NET_ACTIVE_WINDOW"},
-	    {&fAtoms.netClientListStacking, "_NET_CLIENT_LIST_STACKING"},
-	    {&fAtoms.netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
-	    {&fAtoms.netWmState, "_NET_WM_STATE"},
-	    {&fAtoms.stateModal, "_NET_WM_STATE_MODAL"},
-	    {&fAtoms.stateHidden, "_NET_WM_STATE_HIDDEN"},
-	    {&fAtoms.motifHints, "_MOTIF_WM_HINTS"},
-	    {&fAtoms.clipboard, "CLIPBOARD"},
-	    {&fAtoms.targets, "TARGETS"},
-	    {&fAtoms.quernixSelection, "_QUERNIX_SELECTION"},
-	    {&fAtoms.xdndAware, "XdndAware"},
-	    {&fAtoms.xdndEnter, "XdndEnter"},
-	    {&fAtoms.xdndPosition, "XdndPosition"},
-	    {&fAtoms.xdndStatus, "XdndStatus"},
-	    {&fAtoms.xdndLeave, "XdndLeave"},
-	    {&fAtoms.xdndDrop, "XdndDrop"},
-	    {&fAtoms.xdndFinished, "XdndFinished"},
-	    {&fAtoms.xdndSelection, "XdndSelection"},
-	    {&fAtoms.xdndTypeList, "XdndTypeList"},
-	    {&fAtoms.xdndActionCopy, "XdndActionCopy"},
-	    {&fAtoms.uriList, "text/uri-list"},
-	    {&fAtoms.xColor, "application/x-color"},
-	    {&fAtoms.xdndData, "_QUERNIX_XDND_DATA"},
-	    {&fAtoms.textPlainUtf8, "text/plain;charset=utf-8"},
-	};
-	for (auto& entry : atoms)
-		*entry.atom = XInternAtom(fDisplay, entry.name, False);
+	fAtoms.Intern(fDisplay);
 
 	XSetWindowAttributes attributes{};
 	attributes.event_mask = PropertyChangeMask;
 	fHelper = XCreateWindow(fDisplay, fRoot, -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
 	                        CopyFromParent, CWEventMask, &attributes);
+	fClipboard = std::make_unique<X11Clipboard>(fDisplay, fAtoms, fLock, fHelper);
+	fDropTarget = std::make_unique<XdndDropTarget>(fDisplay, fAtoms, fHostName);
 
 	if (XSupportsLocale())
 		XSetLocaleModifiers("");
@@ -399,9 +297,7 @@ native_window_id X11Backend::CreateWindow(const NativeWindowTraits& traits,
 
 	Atom protocols[] = {fAtoms.wmDelete};
 	XSetWMProtocols(fDisplay, window.xid, protocols, 1);
-	long version = 5;
-	XChangeProperty(fDisplay, window.xid, fAtoms.xdndAware, XA_ATOM, 32, PropModeReplace,
-	                (unsigned char*)&version, 1);
+	fDropTarget->Accept(window.xid);
 	XClassHint hint;
 	hint.res_name = (char*)"quernix";
 	hint.res_class = (char*)"Quernix";
@@ -415,9 +311,7 @@ native_window_id X11Backend::CreateWindow(const NativeWindowTraits& traits,
 		window.ic = XCreateIC(fIM, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
 		                      XNClientWindow, window.xid, XNFocusWindow, window.xid, nullptr);
 	}
-	XStoreName(fDisplay, window.xid, traits.title.c_str());
-	XChangeProperty(fDisplay, window.xid, fAtoms.netWmName, fAtoms.utf8String, 8, PropModeReplace,
-	                (const unsigned char*)traits.title.data(), (int)traits.title.size());
+	ApplyTitle(&window);
 	ApplyHints(&window);
 	ApplyType(&window);
 	XFlush(fDisplay);
@@ -435,9 +329,27 @@ void X11Backend::DestroyWindow(native_window_id id)
 	if (window->ic != nullptr)
 		XDestroyIC(window->ic);
 	XFreeGC(fDisplay, window->gc);
+	fDropTarget->Forget(window->xid);
 	XDestroyWindow(fDisplay, window->xid);
 	XFlush(fDisplay);
 	fWindows.erase(id);
+}
+
+// Titles are UTF-8. The old WM_NAME is Latin-1 (STRING); a title that Latin-1 cannot hold goes
+// there as UTF-8 too. Neither depends on the process's locale.
+void X11Backend::ApplyTitle(XWindow* window)
+{
+	const std::string& title = window->traits.title;
+	std::string latin1;
+	if (Latin1FromUtf8(title, &latin1)) {
+		XChangeProperty(fDisplay, window->xid, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+		                (const unsigned char*)latin1.data(), (int)latin1.size());
+	} else {
+		XChangeProperty(fDisplay, window->xid, XA_WM_NAME, fAtoms.utf8String, 8, PropModeReplace,
+		                (const unsigned char*)title.data(), (int)title.size());
+	}
+	XChangeProperty(fDisplay, window->xid, fAtoms.netWmName, fAtoms.utf8String, 8, PropModeReplace,
+	                (const unsigned char*)title.data(), (int)title.size());
 }
 
 void X11Backend::ApplyHints(XWindow* window)
@@ -465,6 +377,38 @@ void X11Backend::ApplyHints(XWindow* window)
 	XFree(hints);
 }
 
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status. The functions tell the
+// window manager which buttons and menu entries to offer (no maximize for a fixed size).
+enum {
+	kMotifFunctions = 1,
+	kMotifDecorations = 2,
+	kMotifAllDecorations = 1,
+	kMotifResize = 2,
+	kMotifMove = 4,
+	kMotifMinimize = 8,
+	kMotifMaximize = 16,
+	kMotifClose = 32,
+};
+
+static long MotifFunctions(uint32 flags)
+{
+	long functions = 0;
+	if (!(flags & B_NOT_MOVABLE))
+		functions |= kMotifMove;
+	if (!(flags & B_NOT_CLOSABLE))
+		functions |= kMotifClose;
+	if (!(flags & B_NOT_MINIMIZABLE))
+		functions |= kMotifMinimize;
+	bool fixedSize =
+	    (flags & B_NOT_RESIZABLE) || (flags & (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE)) ==
+	                                     (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
+	if (!fixedSize)
+		functions |= kMotifResize;
+	if (!fixedSize && !(flags & B_NOT_ZOOMABLE))
+		functions |= kMotifMaximize;
+	return functions;
+}
+
 void X11Backend::ApplyType(XWindow* window)
 {
 	const NativeWindowTraits& traits = window->traits;
@@ -485,10 +429,8 @@ void X11Backend::ApplyType(XWindow* window)
 		XChangeProperty(fDisplay, window->xid, fAtoms.netWmState, XA_ATOM, 32, PropModeReplace,
 		                (unsigned char*)&fAtoms.stateModal, 1);
 	}
-	// Motif hints: flags (decorations), functions, decorations, input mode, status.
-	long motif[5] = {2, 0, 1, 0, 0};
-	if (traits.look == B_NO_BORDER_WINDOW_LOOK)
-		motif[2] = 0;
+	long motif[5] = {kMotifFunctions | kMotifDecorations, MotifFunctions(traits.flags),
+	                 traits.look == B_NO_BORDER_WINDOW_LOOK ? 0 : kMotifAllDecorations, 0, 0};
 	XChangeProperty(fDisplay, window->xid, fAtoms.motifHints, fAtoms.motifHints, 32,
 	                PropModeReplace, (unsigned char*)motif, 5);
 }
@@ -571,10 +513,7 @@ void X11Backend::SetTitle(native_window_id id, const char* title)
 	if (window == nullptr)
 		return;
 	window->traits.title = title != nullptr ? title : "";
-	XStoreName(fDisplay, window->xid, window->traits.title.c_str());
-	XChangeProperty(fDisplay, window->xid, fAtoms.netWmName, fAtoms.utf8String, 8, PropModeReplace,
-	                (const unsigned char*)window->traits.title.data(),
-	                (int)window->traits.title.size());
+	ApplyTitle(window);
 	XFlush(fDisplay);
 }
 
@@ -847,37 +786,12 @@ PointerState X11Backend::Pointer()
 
 bool X11Backend::SetClipboardText(const std::string& text)
 {
-	std::lock_guard<std::mutex> lock(fLock);
-	fClipboard = text;
-	XSetSelectionOwner(fDisplay, fAtoms.clipboard, fHelper, CurrentTime);
-	fOwnClipboard = XGetSelectionOwner(fDisplay, fAtoms.clipboard) == fHelper;
-	XFlush(fDisplay);
-	return fOwnClipboard;
+	return fClipboard->SetText(text);
 }
 
 bool X11Backend::GetClipboardText(std::string* text)
 {
-	std::unique_lock<std::mutex> lock(fLock);
-	if (fOwnClipboard) {
-		*text = fClipboard;
-		return true;
-	}
-	if (XGetSelectionOwner(fDisplay, fAtoms.clipboard) == None) {
-		text->clear();
-		return true;
-	}
-	fSelectionDone = false;
-	fSelectionOk = false;
-	XConvertSelection(fDisplay, fAtoms.clipboard, fAtoms.utf8String, fAtoms.quernixSelection,
-	                  fHelper, CurrentTime);
-	XFlush(fDisplay);
-	if (!fSelectionArrived.wait_for(lock, std::chrono::seconds(2),
-	                                [this] { return fSelectionDone; }))
-		return false;
-	if (!fSelectionOk)
-		return false;
-	*text = fSelectionData;
-	return true;
+	return fClipboard->GetText(text);
 }
 
 void X11Backend::ShowDragImage(const void* bits, int32 bytesPerRow, int32 width, int32 height,
@@ -1011,6 +925,10 @@ void X11Backend::HandleConfigure(XWindow* window, EventList* events)
 	if (!XGetWindowAttributes(fDisplay, window->xid, &attributes))
 		return;
 	BRect frame(x, y, x + attributes.width - 1, y + attributes.height - 1);
+	// Hidden, the window manager lets it go where its frame's corner was: not a place of the
+	// program's, which the next showing must find unchanged.
+	if (!window->visible)
+		frame.OffsetTo(window->traits.frame.LeftTop());
 
 	// Just framed by the window manager, and not where the program put it: move it there and
 	// say nothing of the place in between.
@@ -1228,36 +1146,6 @@ void X11Backend::HandleKey(XWindow* window, XKeyEvent& event, EventList* events)
 	events->emplace_back(window->id, out);
 }
 
-void X11Backend::SendDndReply(XWindow* window, Atom type, bool accepted, int actionIndex)
-{
-	XEvent reply{};
-	reply.xclient.type = ClientMessage;
-	reply.xclient.display = fDisplay;
-	reply.xclient.window = window->dndSource;
-	reply.xclient.message_type = type;
-	reply.xclient.format = 32;
-	reply.xclient.data.l[0] = (long)window->xid;
-	reply.xclient.data.l[1] = accepted ? 1 : 0;
-	reply.xclient.data.l[actionIndex] = accepted ? (long)fAtoms.xdndActionCopy : None;
-	XSendEvent(fDisplay, window->dndSource, False, NoEventMask, &reply);
-	XFlush(fDisplay);
-}
-
-void X11Backend::SendDndStatus(XWindow* window, bool accept)
-{
-	SendDndReply(window, fAtoms.xdndStatus, accept, 4);
-}
-
-void X11Backend::SendDndFinished(XWindow* window, bool accepted)
-{
-	if (window->dndSource == 0)
-		return;
-	SendDndReply(window, fAtoms.xdndFinished, accepted, 2);
-	window->dndSource = 0;
-	window->dndType = 0;
-	window->dndDropPending = false;
-}
-
 void X11Backend::HandleClientMessage(XWindow* window, XClientMessageEvent& event, EventList* events)
 {
 	if (event.message_type == fAtoms.wmProtocols && event.format == 32 &&
@@ -1267,173 +1155,29 @@ void X11Backend::HandleClientMessage(XWindow* window, XClientMessageEvent& event
 		events->emplace_back(window->id, close);
 		return;
 	}
-	if (event.format != 32)
-		return;
-	if (event.message_type == fAtoms.xdndEnter) {
-		window->dndSource = (Window)event.data.l[0];
-		window->dndVersion = (int)((unsigned long)event.data.l[1] >> 24);
-		window->dndType = 0;
-		window->dndDropPending = false;
-		std::vector<Atom> types;
-		if (event.data.l[1] & 1) {
-			Atom type = 0;
-			int format = 0;
-			unsigned long count = 0;
-			unsigned long after = 0;
-			unsigned char* data = nullptr;
-			if (XGetWindowProperty(fDisplay, window->dndSource, fAtoms.xdndTypeList, 0, 256, False,
-			                       XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-			    data != nullptr && format == 32) {
-				Atom* atoms = (Atom*)data;
-				types.assign(atoms, atoms + count);
-			}
-			if (data != nullptr)
-				XFree(data);
-		} else {
-			for (int i = 2; i <= 4; i++) {
-				if (event.data.l[i] != 0)
-					types.push_back((Atom)event.data.l[i]);
-			}
-		}
-		if (std::find(types.begin(), types.end(), fAtoms.uriList) != types.end())
-			window->dndType = fAtoms.uriList;
-		else if (std::find(types.begin(), types.end(), fAtoms.xColor) != types.end())
-			window->dndType = fAtoms.xColor;
-		return;
-	}
-	if (event.message_type == fAtoms.xdndPosition) {
-		if ((Window)event.data.l[0] != window->dndSource)
-			return;
-		window->dndPoint =
-		    BPoint((float)((event.data.l[2] >> 16) & 0xffff), (float)(event.data.l[2] & 0xffff));
-		SendDndStatus(window, window->dndType != 0);
-		return;
-	}
-	if (event.message_type == fAtoms.xdndLeave) {
-		if ((Window)event.data.l[0] == window->dndSource) {
-			window->dndSource = 0;
-			window->dndType = 0;
-		}
-		return;
-	}
-	if (event.message_type == fAtoms.xdndDrop) {
-		if ((Window)event.data.l[0] != window->dndSource)
-			return;
-		if (window->dndType == 0) {
-			SendDndFinished(window, false);
-			return;
-		}
-		window->dndTime = window->dndVersion >= 1 ? (Time)event.data.l[2] : CurrentTime;
-		window->dndDropPending = true;
-		XDeleteProperty(fDisplay, window->xid, fAtoms.xdndData);
-		XConvertSelection(fDisplay, fAtoms.xdndSelection, window->dndType, fAtoms.xdndData,
-		                  window->xid, window->dndTime);
-		XFlush(fDisplay);
-	}
+	fDropTarget->HandleClientMessage(window->xid, event);
 }
 
 void X11Backend::HandleSelectionNotify(XSelectionEvent& event, EventList* events)
 {
-	if (event.requestor == fHelper && event.selection == fAtoms.clipboard) {
-		fSelectionOk = false;
-		if (event.property != None) {
-			Atom type = 0;
-			int format = 0;
-			unsigned long count = 0;
-			unsigned long after = 0;
-			unsigned char* data = nullptr;
-			if (XGetWindowProperty(fDisplay, fHelper, event.property, 0, 16 * 1024 * 1024, True,
-			                       AnyPropertyType, &type, &format, &count, &after,
-			                       &data) == Success &&
-			    data != nullptr && format == 8) {
-				fSelectionData.assign((const char*)data, count);
-				fSelectionOk = true;
-			}
-			if (data != nullptr)
-				XFree(data);
-		}
-		fSelectionDone = true;
-		fSelectionArrived.notify_all();
+	if (fClipboard->HandleSelectionNotify(event))
 		return;
-	}
 	XWindow* window = FindX(event.requestor);
-	if (window == nullptr || event.selection != fAtoms.xdndSelection || !window->dndDropPending)
+	if (window == nullptr)
 		return;
-	bool accepted = false;
-	if (event.property != None) {
-		Atom type = 0;
-		int format = 0;
-		unsigned long count = 0;
-		unsigned long after = 0;
-		unsigned char* data = nullptr;
-		if (XGetWindowProperty(fDisplay, window->xid, event.property, 0, 4 * 1024 * 1024, True,
-		                       AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-		    data != nullptr) {
-			DisplayEvent drop;
-			drop.when = system_time();
-			drop.screenWhere = window->dndPoint;
-			drop.where = window->dndPoint - window->reported.LeftTop();
-			if (window->dndType == fAtoms.uriList && format == 8) {
-				drop.kind = DisplayEvent::kDropFiles;
-				drop.paths = ParseUriList((const char*)data, count, fHostName);
-				if (!drop.paths.empty()) {
-					events->emplace_back(window->id, drop);
-					accepted = true;
-				}
-			} else if (window->dndType == fAtoms.xColor && format == 16 && count == 4) {
-				// Format 16 items arrive as shorts.
-				const unsigned short* values = (const unsigned short*)data;
-				drop.kind = DisplayEvent::kDropColor;
-				drop.color =
-				    make_color(values[0] >> 8, values[1] >> 8, values[2] >> 8, values[3] >> 8);
-				events->emplace_back(window->id, drop);
-				accepted = true;
-			}
-		}
-		if (data != nullptr)
-			XFree(data);
-	}
-	SendDndFinished(window, accepted);
-}
-
-void X11Backend::HandleSelectionRequest(XSelectionRequestEvent& request)
-{
-	XEvent reply{};
-	reply.xselection.type = SelectionNotify;
-	reply.xselection.display = fDisplay;
-	reply.xselection.requestor = request.requestor;
-	reply.xselection.selection = request.selection;
-	reply.xselection.target = request.target;
-	reply.xselection.time = request.time;
-	reply.xselection.property = None;
-	Atom property = request.property != None ? request.property : request.target;
-	if (request.selection == fAtoms.clipboard && fOwnClipboard) {
-		if (request.target == fAtoms.targets) {
-			Atom targets[] = {fAtoms.targets, fAtoms.utf8String, XA_STRING, fAtoms.textPlainUtf8};
-			XChangeProperty(fDisplay, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-			                (unsigned char*)targets, 4);
-			reply.xselection.property = property;
-		} else if (request.target == fAtoms.utf8String || request.target == XA_STRING ||
-		           request.target == fAtoms.textPlainUtf8) {
-			XChangeProperty(fDisplay, request.requestor, property, request.target, 8,
-			                PropModeReplace, (const unsigned char*)fClipboard.data(),
-			                (int)fClipboard.size());
-			reply.xselection.property = property;
-		}
-	}
-	XSendEvent(fDisplay, request.requestor, False, NoEventMask, &reply);
-	XFlush(fDisplay);
+	DisplayEvent drop;
+	if (fDropTarget->HandleSelectionNotify(event, window->reported.LeftTop(), &drop))
+		events->emplace_back(window->id, drop);
 }
 
 void X11Backend::HandleEvent(XEvent& event, EventList* events)
 {
 	switch (event.type) {
 	case SelectionRequest:
-		HandleSelectionRequest(event.xselectionrequest);
+		fClipboard->HandleSelectionRequest(event.xselectionrequest);
 		return;
 	case SelectionClear:
-		if (event.xselectionclear.selection == fAtoms.clipboard)
-			fOwnClipboard = false;
+		fClipboard->HandleSelectionClear(event.xselectionclear);
 		return;
 	case SelectionNotify:
 		HandleSelectionNotify(event.xselection, events);

@@ -1,5 +1,5 @@
 // Reading a dropped text/uri-list: which lines name local files, and how they are decoded.
-#include <backend/x11/X11Backend.h>
+#include <backend/x11/UriList.h>
 
 #include <gtest/gtest.h>
 

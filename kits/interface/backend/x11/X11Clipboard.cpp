@@ -1,0 +1,93 @@
+#include "X11Clipboard.h"
+
+#include "SelectionTransfer.h"
+
+#include <X11/Xatom.h>
+
+#include <chrono>
+
+namespace BPrivate {
+
+X11Clipboard::X11Clipboard(Display* display, const X11Atoms& atoms, std::mutex& lock, Window helper)
+    : fDisplay(display), fAtoms(atoms), fLock(lock), fHelper(helper)
+{
+}
+
+bool X11Clipboard::SetText(const std::string& text)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	fText = text;
+	XSetSelectionOwner(fDisplay, fAtoms.clipboard, fHelper, CurrentTime);
+	fOwned = XGetSelectionOwner(fDisplay, fAtoms.clipboard) == fHelper;
+	XFlush(fDisplay);
+	return fOwned;
+}
+
+bool X11Clipboard::GetText(std::string* text)
+{
+	std::unique_lock<std::mutex> lock(fLock);
+	if (fOwned) {
+		*text = fText;
+		return true;
+	}
+	if (XGetSelectionOwner(fDisplay, fAtoms.clipboard) == None) {
+		text->clear();
+		return true;
+	}
+	fDone = false;
+	fOk = false;
+	XConvertSelection(fDisplay, fAtoms.clipboard, fAtoms.utf8String, fAtoms.quernixSelection,
+	                  fHelper, CurrentTime);
+	XFlush(fDisplay);
+	if (!fArrived.wait_for(lock, std::chrono::seconds(2), [this] { return fDone; }))
+		return false;
+	if (!fOk)
+		return false;
+	*text = fReceived;
+	return true;
+}
+
+void X11Clipboard::HandleSelectionRequest(const XSelectionRequestEvent& request)
+{
+	Atom property = RequestedProperty(request);
+	Atom answer = None;
+	if (request.selection == fAtoms.clipboard && fOwned) {
+		if (request.target == fAtoms.targets) {
+			Atom targets[] = {fAtoms.targets, fAtoms.utf8String, XA_STRING, fAtoms.textPlainUtf8};
+			XChangeProperty(fDisplay, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+			                (unsigned char*)targets, 4);
+			answer = property;
+		} else if (request.target == fAtoms.utf8String || request.target == XA_STRING ||
+		           request.target == fAtoms.textPlainUtf8) {
+			XChangeProperty(fDisplay, request.requestor, property, request.target, 8,
+			                PropModeReplace, (const unsigned char*)fText.data(), (int)fText.size());
+			answer = property;
+		}
+	}
+	AnswerSelectionRequest(fDisplay, request, answer);
+}
+
+void X11Clipboard::HandleSelectionClear(const XSelectionClearEvent& event)
+{
+	if (event.selection == fAtoms.clipboard)
+		fOwned = false;
+}
+
+bool X11Clipboard::HandleSelectionNotify(const XSelectionEvent& event)
+{
+	if (event.requestor != fHelper || event.selection != fAtoms.clipboard)
+		return false;
+	fOk = false;
+	SelectionProperty received;
+	if (event.property != None &&
+	    received.Take(fDisplay, fHelper, event.property, 16 * 1024 * 1024) &&
+	    received.format == 8) {
+		fReceived = received.bytes;
+		fOk = true;
+	}
+	fDone = true;
+	fArrived.notify_all();
+	return true;
+}
+
+} // namespace BPrivate

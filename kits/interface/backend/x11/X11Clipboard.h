@@ -1,0 +1,44 @@
+// The CLIPBOARD selection as UTF-8 text: owned through a helper window of ours, or read from
+// the program that owns it.
+#pragma once
+
+#include "X11Atoms.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+namespace BPrivate {
+
+class X11Clipboard {
+public:
+	// lock: the backend's lock over every Xlib call; helper: our window that owns the
+	// clipboard and receives its conversions.
+	X11Clipboard(Display* display, const X11Atoms& atoms, std::mutex& lock, Window helper);
+
+	// Any thread; take the lock.
+	bool SetText(const std::string& text);
+	// Waits a little for the owner's answer.
+	bool GetText(std::string* text);
+
+	// The backend's event thread, lock held.
+	void HandleSelectionRequest(const XSelectionRequestEvent& request);
+	void HandleSelectionClear(const XSelectionClearEvent& event);
+	// True when the event was the answer to our own request.
+	bool HandleSelectionNotify(const XSelectionEvent& event);
+
+private:
+	Display* fDisplay;
+	const X11Atoms& fAtoms;
+	std::mutex& fLock;
+	Window fHelper;
+
+	std::string fText;
+	bool fOwned = false;
+	std::condition_variable fArrived;
+	bool fDone = false;
+	bool fOk = false;
+	std::string fReceived;
+};
+
+} // namespace BPrivate
