@@ -118,8 +118,8 @@ void PrefsView::LoadPanel(int32 panel)
 			// The record's frames are taller than a line: from a flat frame the field takes
 			// the height of its font, so that the two naming fields do not overlap.
 			BRect frame(entry.frame.left, entry.frame.top, entry.frame.right, entry.frame.top);
-			auto* field = new BTextControl(frame, name, nullptr, entry.text, nullptr,
-			                               B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
+			auto* field = new BTextControl(frame, name, nullptr, entry.text, nullptr, B_FOLLOW_NONE,
+			                               B_WILL_DRAW | B_NAVIGABLE);
 			field->SetDivider(0);
 			field->TextView()->SetMaxBytes(entry.maxBytes);
 			TextControl(control.number) = field;
