@@ -44,6 +44,7 @@ const OutputFormat kFormats[] = {
     {"TGA", B_TGA_FORMAT, "tga", 0, 40},
     {"PPM", B_PPM_FORMAT, "ppm", 0, 40},
     {"GIF", B_GIF_FORMAT, "gif", 0, 28},
+    {"JPEG 2000", B_JPEG2000_FORMAT, "jp2", kXmp | kProfile, 45},
 };
 
 // Reads input with its metadata and writes it as format; extra fields of overrides go to both
