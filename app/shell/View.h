@@ -5,6 +5,7 @@
 
 #include <SettingsFile.h>
 
+#include <Messenger.h>
 #include <MimeType.h>
 #include <View.h>
 
@@ -167,6 +168,7 @@ private:
 	ImageListScrollView* fImageListScroll = nullptr;
 
 	BWindow* fViewerWindow = nullptr;
+	BMessenger fViewerMessenger; // whether fViewerWindow still lives when a request comes
 	BWindow* fPrefsWindow = nullptr;
 	BWindow* fFeedbackWindow = nullptr;
 	BWindow* fAboutWindow = nullptr;
