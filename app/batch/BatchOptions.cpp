@@ -23,6 +23,8 @@ Options not given come from the settings file (~/.config/Quernix/config).
       --overwrite        replace existing files
       --no-overwrite     keep existing files: name outputs "name copy.ext", "name copy 2.ext"
       --icons            give every output file icons made from its picture
+      --strip            write no metadata (EXIF, XMP, IPTC) and no colour profile; pictures
+                         with a profile are converted to sRGB first, so they still look right
   -j, --jobs N           worker threads (default 2)
       --list-formats     print the output formats and exit
       --list-filters     print the filter add-ons and exit
@@ -45,6 +47,7 @@ enum {
 	kOverwrite,
 	kNoOverwrite,
 	kIcons,
+	kStrip,
 	kListFormats,
 	kListFilters,
 	kNoSettings,
@@ -64,6 +67,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 	    {"overwrite", no_argument, nullptr, kOverwrite},
 	    {"no-overwrite", no_argument, nullptr, kNoOverwrite},
 	    {"icons", no_argument, nullptr, kIcons},
+	    {"strip", no_argument, nullptr, kStrip},
 	    {"jobs", required_argument, nullptr, 'j'},
 	    {"list-formats", no_argument, nullptr, kListFormats},
 	    {"list-filters", no_argument, nullptr, kListFilters},
@@ -108,6 +112,9 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 			break;
 		case kIcons:
 			options->icons = true;
+			break;
+		case kStrip:
+			options->strip = true;
 			break;
 		case 'j': {
 			char* end = nullptr;

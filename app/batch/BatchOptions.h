@@ -18,6 +18,7 @@ struct BatchOptions {
 	std::optional<std::string> extension;
 	std::optional<bool> overwrite;
 	bool icons = false;
+	bool strip = false;
 	int32 jobs = 2;
 	bool listFormats = false;
 	bool listFilters = false;

@@ -48,7 +48,7 @@ status_t WriteBitmap(BBitmap** bitmap, const OutputName& name, const WriteOption
 	{
 		// The stream lends the bitmap to the translator; no copy is made for writing.
 		BBitmapStream stream(*bitmap);
-		status = roster->Translate(&stream, nullptr, nullptr, &file, options.type);
+		status = roster->Translate(&stream, nullptr, options.extension, &file, options.type);
 		if (stream.DetachBitmap(bitmap) != B_OK)
 			*bitmap = nullptr;
 	}

@@ -9,6 +9,7 @@
 #include <vector>
 
 class BBitmap;
+class BMessage;
 class BTranslatorRoster;
 struct OutputName;
 
@@ -26,6 +27,7 @@ struct WriteOptions {
 	bool overwrite = false;                    // OverWriteFiles: replace what is at the path
 	BTranslatorRoster* roster = nullptr;       // null: the default roster
 	const std::atomic<bool>* cancel = nullptr; // set: drop the output instead of placing it
+	BMessage* extension = nullptr; // for the writer: the picture's metadata, setting overrides
 };
 
 // Writes *bitmap at name in the chosen format; the bitmap goes back into *bitmap (null if the

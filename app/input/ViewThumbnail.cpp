@@ -59,7 +59,7 @@ void View::GenerateThumbNailPreview()
 	// Videos get their first frame once the media kit is in; until then they have no thumbnail.
 	if (!type.empty() && fVideoType.Contains(type.c_str()))
 		return;
-	fThumbnail = BTranslationUtils::GetBitmapFile(path.c_str());
+	fThumbnail = BTranslationUtils::GetDisplayBitmap(path.c_str());
 	if (fThumbnail == nullptr) {
 		Invalidate(ThumbnailFrame());
 		return;

@@ -20,7 +20,7 @@ void View::SavePrefs()
 {
 	if (gPrefs->SaveWinPosition.value && Window() != nullptr)
 		gPrefs->MainWindowTopLeft = Window()->Frame().LeftTop();
-	// The preferences window, once it exists, stores its open panel here first.
+	SaveShownPrefsPanel();
 	BMenuItem* marked = fFormatField != nullptr ? fFormatField->Menu()->FindMarked() : nullptr;
 	if (marked != nullptr) {
 		OutputFormat format;

@@ -33,6 +33,7 @@ class Filter;
 class FilterListView;
 class ImageListScrollView;
 class ImageListView;
+class PrefsWindow;
 
 class View;
 
@@ -108,6 +109,7 @@ public:
 	BRect ThumbnailDestination() const { return fThumbnailDestination; }
 	ViewSettings& Settings() { return fSettings; }
 	BatchConverter* Converter() const { return fConverter.get(); }
+	PrefsWindow* PreferencesWindow() const { return fPrefsWindow; }
 
 	// The thumbnail area of the main view.
 	static BRect ThumbnailFrame() { return BRect(10, 277, 100, 367); }
@@ -125,6 +127,9 @@ private:
 
 	bool Busy() const;
 	void OpenOrBringForward(BWindow* window);
+	void ShowPreferences();
+	// Lets an open preferences window store its shown panel into the settings record.
+	void SaveShownPrefsPanel();
 	void ShowInViewer(int32 index);
 	void DeleteAllImages();
 	void ReverseImageList();
@@ -169,7 +174,9 @@ private:
 
 	BWindow* fViewerWindow = nullptr;
 	BMessenger fViewerMessenger; // whether fViewerWindow still lives when a request comes
-	BWindow* fPrefsWindow = nullptr;
+	PrefsWindow* fPrefsWindow = nullptr;
+	// Safe to use while the preferences window's closing notice is still on its way.
+	BMessenger fPrefsMessenger;
 	BWindow* fFeedbackWindow = nullptr;
 	BWindow* fAboutWindow = nullptr;
 

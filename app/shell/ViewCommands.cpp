@@ -3,6 +3,7 @@
 #include "View.h"
 
 #include "AppGlobals.h"
+#include "FeedbackWindow.h"
 #include "FilterListView.h"
 #include "ImageListScrollView.h"
 #include "ImageListView.h"
@@ -10,7 +11,9 @@
 #include "InputGlobals.h"
 #include "ListFiles.h"
 #include "MessageCodes.h"
+#include "MyAboutWindow.h"
 #include "PanelFactory.h"
+#include "PrefsWindow.h"
 #include "ViewerWindow.h"
 
 #include <ConversionGlobals.h>
@@ -47,9 +50,19 @@ void View::MessageReceived(BMessage* message)
 		ShowPanel(message->what);
 		break;
 	case kSendFeedback:
+		if (fFeedbackWindow == nullptr)
+			fFeedbackWindow = new FeedbackWindow();
+		else
+			OpenOrBringForward(fFeedbackWindow);
+		break;
 	case kShowAbout:
+		if (fAboutWindow == nullptr)
+			fAboutWindow = new MyAboutWindow();
+		else
+			OpenOrBringForward(fAboutWindow);
+		break;
 	case kShowPreferences:
-		// The feedback, about and preferences windows are not part of this build yet.
+		ShowPreferences();
 		break;
 	case kFeedbackWindowClosed:
 		fFeedbackWindow = nullptr;
@@ -59,6 +72,7 @@ void View::MessageReceived(BMessage* message)
 		break;
 	case kPrefsWindowClosed:
 		fPrefsWindow = nullptr;
+		fPrefsMessenger = BMessenger();
 		break;
 	case kViewerWindowClosed:
 		fViewerWindow = nullptr;
@@ -181,6 +195,26 @@ void View::OpenOrBringForward(BWindow* window)
 		window->Show();
 	if (window->IsMinimized())
 		window->Minimize(false);
+}
+
+void View::ShowPreferences()
+{
+	if (fPrefsWindow != nullptr) {
+		OpenOrBringForward(fPrefsWindow);
+		return;
+	}
+	fPrefsWindow = new PrefsWindow();
+	fPrefsMessenger = BMessenger(fPrefsWindow);
+}
+
+void View::SaveShownPrefsPanel()
+{
+	BLooper* looper = nullptr;
+	fPrefsMessenger.Target(&looper);
+	if (looper == nullptr || !fPrefsMessenger.LockTarget())
+		return;
+	static_cast<PrefsWindow*>(looper)->SaveCurrentPrefsPanel();
+	looper->Unlock();
 }
 
 void View::DeleteAllImages()

@@ -35,6 +35,8 @@ BMessenger sTranslatorWindow;
 
 void View::DoConversion()
 {
+	// What is typed in the preferences window counts, even before its panel is left.
+	SaveShownPrefsPanel();
 	fConvertButton->SetLabel("Cancel");
 	int32 size = fImageList->CountItems();
 	char text[64];

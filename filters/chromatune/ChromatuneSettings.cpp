@@ -1,7 +1,14 @@
 #include "ChromatuneSettings.h"
 
+#include "FCView.h"
+#include "FCWindow.h"
+
+#include <ConfigWindowLifetime.h>
 #include <FilterSettings.h>
+
+#include <File.h>
 #include <Node.h>
+#include <Slider.h>
 
 std::atomic<bool> windowopen{false};
 std::atomic<FCWindow*> configWin{nullptr};
@@ -37,12 +44,25 @@ ChannelFactors ReadChannelFactors()
 	return factors;
 }
 
-// The window (FCWindow, FCView) needs the interface kit's windows and sliders; until they land,
-// Configure opens nothing.
-void OpenConfigWindow() {}
+void SavePrefs(FCView* view)
+{
+	BFile file;
+	if (!OpenSettingsForWriting(FilterSavePath, &file))
+		return;
+	WriteSettingNumber(file, "WindowTopLeftPointX", WINDOW_TOP_LEFT.x);
+	WriteSettingNumber(file, "WindowTopLeftPointY", WINDOW_TOP_LEFT.y);
+	WriteSettingNumber(file, "RedFactor", view->Red()->Value());
+	WriteSettingNumber(file, "GreenFactor", view->Green()->Value());
+	WriteSettingNumber(file, "BlueFactor", view->Blue()->Value());
+}
+
+void OpenConfigWindow()
+{
+	OpenConfigWindow(windowopen, configWin,
+	                 [] { return new FCWindow(CONFIG_WINDOW_SIZE, "Color Levels Configure"); });
+}
 
 void CloseConfigWindow()
 {
-	configWin = nullptr;
-	windowopen = false;
+	CloseConfigWindow(configWin);
 }

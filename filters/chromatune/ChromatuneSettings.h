@@ -8,6 +8,7 @@
 #include <atomic>
 #include <string>
 
+class FCView;
 class FCWindow;
 
 extern std::atomic<bool> windowopen;
@@ -32,6 +33,10 @@ bool LoadPrefs();
 // (256 for what the file lacks); the add-on-wide variables stay untouched.
 ChannelFactors ReadChannelFactors();
 
-// The configuration window "Color Levels Configure" (it comes with the interface kit).
+// Writes the window position and the view's three slider values into the settings file.
+void SavePrefs(FCView* view);
+
+// Opens the configuration window "Color Levels Configure" unless it is open.
 void OpenConfigWindow();
+// Closes an open configuration window and waits for it to be gone.
 void CloseConfigWindow();

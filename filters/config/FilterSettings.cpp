@@ -1,5 +1,6 @@
 #include "FilterSettings.h"
 
+#include <File.h>
 #include <FindDirectory.h>
 #include <Node.h>
 #include <Path.h>
@@ -7,6 +8,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -82,4 +84,25 @@ bool ReadSettingColor(const BNode& node, const char* attribute, rgb_color* color
 	color->blue = bytes[2];
 	color->alpha = bytes[3];
 	return true;
+}
+
+bool OpenSettingsForWriting(const std::string& path, BFile* file)
+{
+	if (path.empty())
+		return false;
+	return file->SetTo(path.c_str(), B_WRITE_ONLY | B_CREATE_FILE) == B_OK;
+}
+
+void WriteSettingNumber(BNode& node, const char* attribute, float value)
+{
+	char text[64];
+	int length = snprintf(text, sizeof(text), "%f", value);
+	if (length > 0 && length < (int)sizeof(text))
+		node.WriteAttr(attribute, B_STRING_TYPE, 0, text, length + 1);
+}
+
+void WriteSettingColor(BNode& node, const char* attribute, rgb_color color)
+{
+	uint8 bytes[4] = {color.red, color.green, color.blue, color.alpha};
+	node.WriteAttr(attribute, B_RGB_COLOR_TYPE, 0, bytes, 4);
 }

@@ -8,6 +8,7 @@
 
 #include <string>
 
+class BFile;
 class BNode;
 
 // The settings file of the add-on whose settings name is name ("Chromatune", "Roundcrop").
@@ -24,3 +25,11 @@ bool ReadSettingColor(const BNode& node, const char* attribute, rgb_color* color
 // The decimal number at the start of text: sign, digits, a fraction and an exponent; anything
 // else (hexadecimal, "inf", "nan", words) ends the number, and no number at all is 0.
 float ParseSettingNumber(const char* text);
+
+// Opens the settings file for writing, creating it when missing; its folder is not created (the
+// host makes it at start-up), so without the folder nothing is saved.
+bool OpenSettingsForWriting(const std::string& path, BFile* file);
+
+// A number as "%f" text with its NUL; a colour as its four bytes red, green, blue, alpha.
+void WriteSettingNumber(BNode& node, const char* attribute, float value);
+void WriteSettingColor(BNode& node, const char* attribute, rgb_color color);

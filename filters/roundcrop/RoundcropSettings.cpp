@@ -1,6 +1,13 @@
 #include "RoundcropSettings.h"
 
+#include "FCView.h"
+#include "FCWindow.h"
+
+#include <ConfigWindowLifetime.h>
 #include <FilterSettings.h>
+
+#include <ColorControl.h>
+#include <File.h>
 #include <Node.h>
 
 std::atomic<bool> windowopen{false};
@@ -30,12 +37,24 @@ rgb_color ReadBackgroundColor()
 	return color;
 }
 
-// The window (FCWindow, FCView) needs the interface kit's windows and colour control; until they
-// land, Configure opens nothing.
-void OpenConfigWindow() {}
+void SavePrefs(FCView* view)
+{
+	back_color = view->ColorSelector()->ValueAsColor();
+	BFile file;
+	if (!OpenSettingsForWriting(FilterSavePath, &file))
+		return;
+	WriteSettingNumber(file, "WindowTopLeftPointX", WINDOW_TOP_LEFT.x);
+	WriteSettingNumber(file, "WindowTopLeftPointY", WINDOW_TOP_LEFT.y);
+	WriteSettingColor(file, "BackgroundColor", back_color);
+}
+
+void OpenConfigWindow()
+{
+	OpenConfigWindow(windowopen, configWin,
+	                 [] { return new FCWindow(CONFIG_WINDOW_SIZE, "Roundcrop Configure"); });
+}
 
 void CloseConfigWindow()
 {
-	configWin = nullptr;
-	windowopen = false;
+	CloseConfigWindow(configWin);
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <string>
 
+class FCView;
 class FCWindow;
 
 extern std::atomic<bool> windowopen;
@@ -25,6 +26,10 @@ bool LoadPrefs();
 // lacks it; the add-on-wide variables stay untouched.
 rgb_color ReadBackgroundColor();
 
-// The configuration window "Roundcrop Configure" (it comes with the interface kit).
+// Takes the view's colour into back_color and writes it with the window position.
+void SavePrefs(FCView* view);
+
+// Opens the configuration window "Roundcrop Configure" unless it is open.
 void OpenConfigWindow();
+// Closes an open configuration window and waits for it to be gone.
 void CloseConfigWindow();

@@ -1,9 +1,11 @@
 // Fuzzes a translator's reading path: identification, then decoding into the native bitmap
-// format. Each translator's target builds this file together with that translator's own
-// sources (translators/NAME/*.cpp), whose entry point it calls, and links the translation
-// kit. The seed corpus is fuzz/NAME/corpus/.
+// format with the file's metadata, then writing that picture back with the metadata read. Each
+// translator's target builds this file together with that translator's own sources
+// (translators/NAME/*.cpp), whose entry point it calls, and links the translation kit. The seed
+// corpus is fuzz/NAME/corpus/.
 #include <BitmapStream.h>
 #include <DataIO.h>
+#include <Message.h>
 #include <TranslatorAddOn.h>
 
 #include <cstdint>
@@ -25,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		return 0;
 	source.Seek(0, SEEK_SET);
 	BBitmapStream destination;
-	module->translate(&source, &info, nullptr, B_TRANSLATOR_BITMAP, &destination);
+	BMessage extension;
+	if (module->translate(&source, &info, &extension, B_TRANSLATOR_BITMAP, &destination) != B_OK)
+		return 0;
+	destination.Seek(0, SEEK_SET);
+	translator_info bits = {};
+	if (module->identify(&destination, nullptr, nullptr, &bits, 0) != B_OK)
+		return 0;
+	destination.Seek(0, SEEK_SET);
+	BMallocIO written;
+	module->translate(&destination, &bits, &extension, 0, &written);
 	return 0;
 }

@@ -86,19 +86,36 @@ static void UpdateModalSubset(BWindow* window, const std::vector<BWindow*>& subs
 	}
 }
 
-// The modal window that keeps input from this one, or 0.
+// The modal window that keeps input from this one, or null; sModalLock held.
+static const ModalEntry* BlockingEntry(const BWindow* window)
+{
+	for (auto it = sModals.rbegin(); it != sModals.rend(); ++it) {
+		if (it->window == window)
+			return nullptr;
+		if (it->everyWindow ||
+		    std::find(it->subset.begin(), it->subset.end(), window) != it->subset.end())
+			return &*it;
+	}
+	return nullptr;
+}
+
 static native_window_id BlockingModal(const BWindow* window)
 {
 	std::lock_guard<std::mutex> lock(sModalLock);
-	for (auto it = sModals.rbegin(); it != sModals.rend(); ++it) {
-		if (it->window == window)
-			return 0;
-		bool blocks = it->everyWindow ||
-		              std::find(it->subset.begin(), it->subset.end(), window) != it->subset.end();
-		if (blocks)
-			return it->nativeId;
-	}
-	return 0;
+	const ModalEntry* entry = BlockingEntry(window);
+	return entry != nullptr ? entry->nativeId : 0;
+}
+
+// Tells the modal window that keeps input from this one of a press there, which brings it
+// forward; false when none keeps it.
+static bool TellBlockingModal(const BWindow* window)
+{
+	std::lock_guard<std::mutex> lock(sModalLock);
+	const ModalEntry* entry = BlockingEntry(window);
+	// Registered while it shows: the window still exists.
+	if (entry != nullptr)
+		BMessenger(entry->window).SendMessage(kMsgModalPressed);
+	return entry != nullptr;
 }
 
 BWindow* WindowForNative(native_window_id id)
@@ -197,8 +214,34 @@ void WindowState::Present()
 		DisplayBackend::Default()->Present(nativeId, pixels.data(), width * 4, width, height, rect);
 }
 
+// Decided as the input arrives: queued while the window's thread waits for an alert, it would
+// act once the alert closed (a button pressed behind it). A press makes the modal window active.
+bool WindowState::KeptByModal(const DisplayEvent& event)
+{
+	switch (event.kind) {
+	case DisplayEvent::kMouseDown:
+		if (TellBlockingModal(window))
+			pressDiscarded = true;
+		return pressDiscarded;
+	case DisplayEvent::kMouseUp: {
+		bool discarded = pressDiscarded;
+		if (event.buttons == 0)
+			pressDiscarded = false;
+		return discarded;
+	}
+	case DisplayEvent::kWheel:
+	case DisplayEvent::kKeyDown:
+	case DisplayEvent::kKeyUp:
+		return BlockingModal(window) != 0;
+	default:
+		return false;
+	}
+}
+
 void WindowState::DisplayEventArrived(const DisplayEvent& event)
 {
+	if (KeptByModal(event))
+		return;
 	BMessage message;
 	message.AddInt64("when", event.when != 0 ? event.when : system_time());
 	switch (event.kind) {
@@ -1157,6 +1200,9 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		ExitLastMouseMoved(&drag);
 		return;
 	}
+	case kMsgModalPressed:
+		Activate();
+		return;
 	case kMsgDisplayClosed:
 		if ((fState->flags & B_NOT_CLOSABLE) == 0)
 			PostMessage(B_QUIT_REQUESTED, this);

@@ -28,6 +28,7 @@ enum {
 	kMsgDragExited = '_DGX',    // that drag left the window
 	kMsgPointerExited = '_PEX', // the pointer left the window
 	kMsgDisplayClosed = '_DCL', // the display asks the window to close
+	kMsgModalPressed = '_MPR',  // a press on a window this modal one keeps input from
 };
 
 struct Shortcut {
@@ -43,6 +44,8 @@ struct WindowState : public DisplayListener {
 
 	// Called by the backend; posts the matching message to the window.
 	void DisplayEventArrived(const DisplayEvent& event) override;
+	// Whether a modal window on screen keeps this input from the window.
+	bool KeptByModal(const DisplayEvent& event);
 
 	RenderTarget Target();
 	// Resizes the back buffer to the frame's size, keeping what it shows.
@@ -110,6 +113,8 @@ struct WindowState : public DisplayListener {
 	uint32 mouseEventOptions = 0;
 	uint32 lastButtons = 0;
 	bool pressBlocked = false; // a modal window took the press; its release is dropped too
+	// The same, decided as the press arrived from the display: touched by its thread only.
+	bool pressDiscarded = false;
 	std::vector<BView*> pointerListeners; // SetEventMask(B_POINTER_EVENTS)
 	BMessenger dragWindowUnder;           // where our drag was last seen
 

@@ -2,6 +2,7 @@
 
 #include "BitmapStream.h"
 #include "BitsHeader.h"
+#include "SRGBConverter.h"
 
 #include <Bitmap.h>
 #include <DataIO.h>
@@ -94,26 +95,40 @@ const uint8* BitsReader::RawRow(int32 y)
 	return fSourceRow.get();
 }
 
+status_t BitsReader::ConvertToSRGB(const std::vector<uint8>& profile)
+{
+	auto converter = std::make_unique<SRGBConverter>(profile);
+	fSRGBRow.reset(new (std::nothrow) uint8[(size_t)fWidth * 4]);
+	if (converter->InitCheck() != B_OK || fSRGBRow == nullptr)
+		return B_BAD_VALUE;
+	fSRGB = std::move(converter);
+	return B_OK;
+}
+
 const uint8* BitsReader::Row(int32 y)
 {
 	const uint8* row = RawRow(y);
 	if (row == nullptr)
 		return nullptr;
-	if (fHeader.colors == B_RGB32 || fHeader.colors == B_RGBA32)
-		return row;
-	if (fConverted == nullptr) {
-		fConverted.reset(new (std::nothrow) uint8[(size_t)fWidth * 4]);
-		if (fConverted == nullptr)
+	if (fHeader.colors != B_RGB32 && fHeader.colors != B_RGBA32) {
+		if (fConverted == nullptr) {
+			fConverted.reset(new (std::nothrow) uint8[(size_t)fWidth * 4]);
+			if (fConverted == nullptr)
+				return nullptr;
+		}
+		if (!BPrivate::row_to_rgba32(row, fHeader.colors, 0, fWidth, fConverted.get()))
 			return nullptr;
+		row = fConverted.get();
 	}
-	if (!BPrivate::row_to_rgba32(row, fHeader.colors, 0, fWidth, fConverted.get()))
-		return nullptr;
-	return fConverted.get();
+	if (fSRGB == nullptr)
+		return row;
+	fSRGB->ConvertRow(row, fSRGBRow.get(), fWidth);
+	return fSRGBRow.get();
 }
 
 const uint8* BitsReader::GrayRow(int32 y)
 {
-	if (fHeader.colors == B_GRAY8)
+	if (fHeader.colors == B_GRAY8 && fSRGB == nullptr)
 		return RawRow(y);
 	const uint8* rgba = Row(y);
 	if (rgba == nullptr)

@@ -8,8 +8,10 @@
 #include <TranslatorFormats.h>
 
 #include <memory>
+#include <vector>
 
 class BPositionIO;
+class SRGBConverter;
 
 class BitsReader {
 public:
@@ -35,6 +37,11 @@ public:
 	// Whether the source space holds shades of grey only (B_GRAY8, B_GRAY1).
 	bool IsGray() const;
 
+	// From now on Row() and GrayRow() deliver the pixels converted from the colour space of the
+	// ICC profile to sRGB (RawRow stays as stored). B_BAD_VALUE for a profile that cannot be
+	// used; the rows then stay as they are.
+	status_t ConvertToSRGB(const std::vector<uint8>& profile);
+
 	// Row y as B_RGBA32; without alpha (HasAlpha() false) the fourth byte is undefined. The
 	// pointer is valid until the next call; NULL when the row cannot be read (truncated data).
 	const uint8* Row(int32 y);
@@ -54,4 +61,6 @@ private:
 	std::unique_ptr<uint8[]> fSourceRow;
 	std::unique_ptr<uint8[]> fConverted;
 	std::unique_ptr<uint8[]> fGray;
+	std::unique_ptr<SRGBConverter> fSRGB;
+	std::unique_ptr<uint8[]> fSRGBRow;
 };

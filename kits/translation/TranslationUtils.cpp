@@ -2,11 +2,14 @@
 
 #include "BitmapStream.h"
 #include "BitsReader.h"
+#include "PictureMetadata.h"
+#include "SRGBConverter.h"
 #include "TranslatorFormats.h"
 #include "TranslatorRoster.h"
 
 #include <Bitmap.h>
 #include <File.h>
+#include <Message.h>
 
 BBitmap* BTranslationUtils::GetBitmap(const char* path, BTranslatorRoster* roster)
 {
@@ -15,12 +18,18 @@ BBitmap* BTranslationUtils::GetBitmap(const char* path, BTranslatorRoster* roste
 
 BBitmap* BTranslationUtils::GetBitmapFile(const char* path, BTranslatorRoster* roster)
 {
+	return GetBitmapFile(path, roster, nullptr);
+}
+
+BBitmap* BTranslationUtils::GetBitmapFile(const char* path, BTranslatorRoster* roster,
+                                          BMessage* ioExtension)
+{
 	if (path == nullptr)
 		return nullptr;
 	BFile file(path, B_READ_ONLY);
 	if (file.InitCheck() != B_OK)
 		return nullptr;
-	return GetBitmap(&file, roster);
+	return GetBitmap(&file, roster, ioExtension);
 }
 
 status_t BTranslationUtils::CopyNativeBitmap(BPositionIO* stream, BBitmapStream* bitmapStream)
@@ -46,16 +55,32 @@ status_t BTranslationUtils::CopyNativeBitmap(BPositionIO* stream, BBitmapStream*
 
 BBitmap* BTranslationUtils::GetBitmap(BPositionIO* stream, BTranslatorRoster* roster)
 {
+	return GetBitmap(stream, roster, nullptr);
+}
+
+BBitmap* BTranslationUtils::GetBitmap(BPositionIO* stream, BTranslatorRoster* roster,
+                                      BMessage* ioExtension)
+{
 	if (stream == nullptr)
 		return nullptr;
 	if (roster == nullptr)
 		roster = BTranslatorRoster::Default();
 	BBitmapStream bitmapStream;
-	if (roster->Translate(stream, nullptr, nullptr, &bitmapStream, B_TRANSLATOR_BITMAP) != B_OK &&
+	if (roster->Translate(stream, nullptr, ioExtension, &bitmapStream, B_TRANSLATOR_BITMAP) !=
+	        B_OK &&
 	    CopyNativeBitmap(stream, &bitmapStream) != B_OK)
 		return nullptr;
 	BBitmap* bitmap = nullptr;
 	if (bitmapStream.DetachBitmap(&bitmap) != B_OK)
 		return nullptr;
+	return bitmap;
+}
+
+BBitmap* BTranslationUtils::GetDisplayBitmap(const char* path, BTranslatorRoster* roster)
+{
+	BMessage metadata;
+	BBitmap* bitmap = GetBitmapFile(path, roster, &metadata);
+	if (bitmap != nullptr)
+		SRGBConverter::ConvertBitmap(bitmap, PictureMetadata::From(&metadata).icc);
 	return bitmap;
 }

@@ -56,6 +56,11 @@ void TranslatorSettingsView::AddCheckBox(int32 index, const char* name, const ch
 	Add(box, kLineHeight);
 }
 
+void TranslatorSettingsView::AddKeepMetadataCheckBox(int32 index)
+{
+	AddCheckBox(index, "metadata", "Keep metadata and colour profile");
+}
+
 void TranslatorSettingsView::AddSlider(int32 index, const char* name, const char* label,
                                        int32 minimum, int32 maximum, const char* minimumLabel,
                                        const char* maximumLabel)

@@ -29,6 +29,9 @@ public:
 	void AddChoice(int32 index, const char* name, const char* label,
 	               const std::vector<const char*>& labels, const std::vector<int32>& values);
 
+	// The check box of a writer's "metadata/keep" setting, worded alike in every translator.
+	void AddKeepMetadataCheckBox(int32 index);
+
 	// Resizes the view to hold its controls; call after the last Add.
 	void FinishLayout();
 

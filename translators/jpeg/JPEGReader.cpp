@@ -1,11 +1,13 @@
 #include "JPEGReader.h"
 
-#include "ExifOrientation.h"
 #include "JPEGFormats.h"
+#include "JPEGMetadata.h"
 #include "JPEGSettings.h"
 
 #include <BitsWriter.h>
 #include <DataIO.h>
+#include <ExifTags.h>
+#include <Orientation.h>
 #include <PixelLimit.h>
 #include <ReaderSupport.h>
 
@@ -117,9 +119,8 @@ void cmykToBGRA(const uint8* in, uint8* out, JDIMENSION width, bool inverted)
 // Only C state in the frames libjpeg can jump back to. Step 1 reads the header, step 2 the
 // pixels.
 status_t decode(j_decompress_ptr info, ErrorManager* errors, BPositionIO* source,
-                const BMessage* unused, DecodeState* state, int step, bool applyOrientation)
+                DecodeState* state, int step)
 {
-	(void)unused;
 	if (setjmp(errors->jump))
 		return B_ILLEGAL_DATA;
 
@@ -139,19 +140,10 @@ status_t decode(j_decompress_ptr info, ErrorManager* errors, BPositionIO* source
 		manager->base.bytes_in_buffer = 0;
 		manager->base.next_input_byte = NULL;
 		info->src = &manager->base;
-		if (applyOrientation)
-			jpeg_save_markers(info, JPEG_APP0 + 1, 0xffff);
+		for (int marker : kJPEGMetadataMarkers)
+			jpeg_save_markers(info, marker, 0xffff);
 		jpeg_read_header(info, TRUE);
 
-		state->orientation = 1;
-		for (jpeg_saved_marker_ptr marker = info->marker_list; marker != NULL;
-		     marker = marker->next) {
-			if (marker->marker == JPEG_APP0 + 1) {
-				state->orientation = exif_orientation(marker->data, marker->data_length);
-				if (state->orientation != 1)
-					break;
-			}
-		}
 		state->cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
 		state->invertedCMYK = state->cmyk && info->saw_Adobe_marker;
 		info->out_color_space = state->cmyk ? JCS_CMYK : JCS_EXT_BGRA;
@@ -218,10 +210,12 @@ status_t jpeg_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	BitsWriter writer(destination);
 	DecodeState state = {&writer, &progress, NULL, 0, false, false, 1, 0, 0};
 	std::unique_ptr<uint8[]> decoded; // as stored, before it is turned upright
-	status_t status = decode(&info, &errors, source, ioExtension, &state, 1, applyOrientation);
+	PictureMetadata metadata;
+	status_t status = decode(&info, &errors, source, &state, 1);
 	if (status == B_OK) {
-		if (!applyOrientation)
-			state.orientation = 1;
+		metadata = jpeg_metadata(info.marker_list);
+		if (applyOrientation)
+			state.orientation = exif_orientation(metadata.exif.data(), metadata.exif.size());
 		bool swap = orientation_swaps_axes(state.orientation);
 		status = writer.Begin((int32)(swap ? state.height : state.width),
 		                      (int32)(swap ? state.width : state.height), B_RGB32);
@@ -234,7 +228,7 @@ status_t jpeg_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 			status = B_NO_MEMORY;
 	}
 	if (status == B_OK)
-		status = decode(&info, &errors, source, ioExtension, &state, 2, applyOrientation);
+		status = decode(&info, &errors, source, &state, 2);
 	jpeg_destroy_decompress(&info);
 
 	if (status == B_OK && state.orientation != 1) {
@@ -245,5 +239,14 @@ status_t jpeg_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 		                  state.imageRowBytes, image, (size_t)writer.BytesPerRow());
 		status = writer.CommitImage();
 	}
-	return status;
+	if (status != B_OK || ioExtension == NULL)
+		return status;
+	if (state.orientation != 1) {
+		// The picture is upright now: its EXIF says so, so that no viewer turns it again.
+		bool swap = orientation_swaps_axes(state.orientation);
+		exif_set_orientation(metadata.exif, 1);
+		exif_set_dimensions(metadata.exif, swap ? state.height : state.width,
+		                    swap ? state.width : state.height);
+	}
+	return metadata.ReplaceIn(ioExtension);
 }

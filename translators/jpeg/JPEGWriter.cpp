@@ -1,9 +1,11 @@
 #include "JPEGWriter.h"
 
+#include "JPEGMetadata.h"
 #include "JPEGSettings.h"
 
 #include <BitsReader.h>
 #include <DataIO.h>
+#include <WriterMetadata.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -73,7 +75,8 @@ void termDestination(j_compress_ptr info)
 
 // Only C state in the frame libjpeg can jump back to.
 status_t encode(j_compress_ptr info, ErrorManager* errors, BitsReader* reader,
-                BPositionIO* destination, const EncodeSettings* settings)
+                BPositionIO* destination, const EncodeSettings* settings,
+                const std::vector<JPEGSegment>* segments, const MetadataBlock* profile)
 {
 	if (setjmp(errors->jump))
 		return B_ERROR;
@@ -107,6 +110,13 @@ status_t encode(j_compress_ptr info, ErrorManager* errors, BitsReader* reader,
 		}
 	}
 	jpeg_start_compress(info, TRUE);
+	for (size_t i = 0; i < segments->size(); i++) {
+		const JPEGSegment& segment = (*segments)[i];
+		jpeg_write_marker(info, segment.marker, segment.data.data(),
+		                  (unsigned int)segment.data.size());
+	}
+	if (!profile->empty())
+		jpeg_write_icc_profile(info, profile->data(), (unsigned int)profile->size());
 	for (int32 y = 0; y < reader->Height(); y++) {
 		const uint8* row = gray ? reader->GrayRow(y) : reader->Row(y);
 		if (row == NULL)
@@ -130,6 +140,12 @@ status_t jpeg_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	std::vector<int32> values = jpeg_settings().Snapshot(ioExtension);
 	EncodeSettings settings = {values[kJPEGQuality], values[kJPEGProgressive] != 0,
 	                           values[kJPEGSubsampling]};
+	WriterMetadata metadata(ioExtension, values[kJPEGKeepMetadata] != 0);
+	metadata.Prepare(&reader,
+	                 WriterMetadata::kExif | WriterMetadata::kXmp | WriterMetadata::kIptc |
+	                     WriterMetadata::kProfile,
+	                 reader.IsGray());
+	std::vector<JPEGSegment> segments = jpeg_segments(metadata);
 
 	jpeg_compress_struct info;
 	memset(&info, 0, sizeof(info));
@@ -138,7 +154,8 @@ status_t jpeg_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	errors.base.error_exit = errorExit;
 	errors.base.output_message = silent;
 	errors.base.emit_message = emitMessage;
-	status = encode(&info, &errors, &reader, destination, &settings);
+	status =
+	    encode(&info, &errors, &reader, destination, &settings, &segments, &metadata.Profile());
 	jpeg_destroy_compress(&info);
 	return status;
 }

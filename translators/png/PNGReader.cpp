@@ -1,6 +1,7 @@
 #include "PNGReader.h"
 
 #include "PNGFormats.h"
+#include "PNGMetadata.h"
 
 #include <BitsWriter.h>
 #include <DataIO.h>
@@ -98,7 +99,7 @@ status_t decode(png_structp png, png_infop info, ReadContext* context, int step,
 				return B_IO_ERROR;
 		}
 	}
-	png_read_end(png, NULL);
+	png_read_end(png, info); // the chunks after the pixels, metadata among them
 	return B_OK;
 }
 
@@ -118,7 +119,7 @@ status_t png_identify(BPositionIO* source, translator_info* outInfo)
 	return B_OK;
 }
 
-status_t png_read(BPositionIO* source, BPositionIO* destination)
+status_t png_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
 	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL, pngError, pngWarning);
 	if (png == NULL)
@@ -158,6 +159,11 @@ status_t png_read(BPositionIO* source, BPositionIO* destination)
 		status = decode(png, info, &context, 2, &width, &height, &passes, &alpha);
 	if (status == B_OK && passes > 1)
 		status = writer.CommitImage();
+	PictureMetadata metadata;
+	if (status == B_OK && ioExtension != NULL)
+		metadata = png_metadata(png, info);
 	png_destroy_read_struct(&png, &info, NULL);
+	if (status == B_OK && ioExtension != NULL)
+		status = metadata.ReplaceIn(ioExtension);
 	return status;
 }

@@ -5,8 +5,10 @@
 
 #include <TranslationDefs.h>
 
+class BMessage;
 class BPositionIO;
 
 // Checks the signature and the header chunk without decoding; fills outInfo for a PNG.
 status_t png_identify(BPositionIO* source, translator_info* outInfo);
-status_t png_read(BPositionIO* source, BPositionIO* destination);
+// Hands the file's metadata over in ioExtension (see PictureMetadata.h) when it is not NULL.
+status_t png_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination);

@@ -5,15 +5,17 @@
 //   png/interlace    1 writes Adam7-interlaced pictures; default 0
 //   png/filter       the row filter: 0 adaptive (libpng picks one per row; default), 1 none,
 //                    2 sub, 3 up, 4 average, 5 paeth
+//   metadata/keep    1 writes the picture's EXIF, XMP and colour profile; default 1
 #pragma once
 
+#include <PictureMetadata.h>
 #include <TranslatorSettings.h>
 
 #define PNG_SETTING_COMPRESSION "png/compression"
 #define PNG_SETTING_INTERLACE "png/interlace"
 #define PNG_SETTING_FILTER "png/filter"
 
-enum { kPNGCompression, kPNGInterlace, kPNGFilter };
+enum { kPNGCompression, kPNGInterlace, kPNGFilter, kPNGKeepMetadata };
 
 // Values of png/filter.
 enum {

@@ -13,5 +13,6 @@ PNGView::PNGView(BRect frame)
 	          {"Adaptive (smallest files)", "None (fastest)", "Sub", "Up", "Average", "Paeth"},
 	          {kPNGFilterAdaptive, kPNGFilterNone, kPNGFilterSub, kPNGFilterUp, kPNGFilterAverage,
 	           kPNGFilterPaeth});
+	AddKeepMetadataCheckBox(kPNGKeepMetadata);
 	FinishLayout();
 }

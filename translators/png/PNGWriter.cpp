@@ -1,13 +1,16 @@
 #include "PNGWriter.h"
 
+#include "PNGMetadata.h"
 #include "PNGSettings.h"
 
 #include <BitsReader.h>
 #include <DataIO.h>
 #include <SystemPalette.h>
+#include <WriterMetadata.h>
 
 #include <png.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -17,6 +20,8 @@ struct WriteContext {
 	BitsReader* reader;
 	int layout; // what each row is made of
 	int passes;
+	const WriterMetadata* metadata;
+	const char* xmp;
 };
 
 enum { kRowsRGB, kRowsRGBA, kRowsGray, kRowsIndexed };
@@ -72,6 +77,7 @@ status_t encode(png_structp png, png_infop info, WriteContext* context, int comp
 		png_set_PLTE(png, info, palette, 256);
 		png_set_tRNS(png, info, paletteAlpha, 256, NULL);
 	}
+	png_set_metadata(png, info, context->metadata, context->xmp);
 	png_write_info(png, info);
 	if (context->layout == kRowsRGB || context->layout == kRowsRGBA)
 		png_set_bgr(png);
@@ -95,7 +101,8 @@ status_t encode(png_structp png, png_infop info, WriteContext* context, int comp
 			png_write_row(png, (png_const_bytep)row);
 		}
 	}
-	png_write_end(png, info);
+	// Every chunk went before the pixels; with info, libpng would write eXIf a second time.
+	png_write_end(png, NULL);
 	return B_OK;
 }
 
@@ -109,13 +116,19 @@ status_t png_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 		return status;
 	std::vector<int32> settings = png_settings().Snapshot(ioExtension);
 
-	WriteContext context = {destination, &reader, kRowsRGB, 1};
+	WriterMetadata metadata(ioExtension, settings[kPNGKeepMetadata] != 0);
+	WriteContext context = {destination, &reader, kRowsRGB, 1, &metadata, ""};
 	if (reader.ColorSpace() == B_CMAP8)
 		context.layout = kRowsIndexed;
 	else if (reader.IsGray())
 		context.layout = kRowsGray;
 	else if (reader.HasAlpha())
 		context.layout = kRowsRGBA;
+	metadata.Prepare(&reader,
+	                 WriterMetadata::kExif | WriterMetadata::kXmp | WriterMetadata::kProfile,
+	                 context.layout == kRowsGray);
+	std::string xmp(metadata.Xmp().begin(), metadata.Xmp().end());
+	context.xmp = xmp.c_str();
 
 	png_color palette[256];
 	png_byte paletteAlpha[256];

@@ -1,6 +1,7 @@
 #include "WebPReader.h"
 
 #include "WebPFormats.h"
+#include "WebPMetadata.h"
 
 #include <BitsWriter.h>
 #include <DataIO.h>
@@ -67,7 +68,7 @@ status_t webp_identify(BPositionIO* source, translator_info* outInfo)
 	return B_OK;
 }
 
-status_t webp_read(BPositionIO* source, BPositionIO* destination)
+status_t webp_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
 	size_t size = 0;
 	std::unique_ptr<uint8[]> data = BPrivate::read_rest_of_source(source, &size);
@@ -85,15 +86,20 @@ status_t webp_read(BPositionIO* source, BPositionIO* destination)
 	    writer.Begin(features.width, features.height, features.has_alpha ? B_RGBA32 : B_RGB32);
 	if (status != B_OK)
 		return status;
-	if (features.has_animation)
-		return decodeFirstFrame(data.get(), size, &writer);
-	uint8* image = writer.Image();
-	if (image == NULL)
-		return B_NO_MEMORY;
-	size_t rowBytes = (size_t)writer.BytesPerRow();
-	// B, G, R, A in memory: the native layout. Opaque pictures get an alpha of 255.
-	if (WebPDecodeBGRAInto(data.get(), size, image, rowBytes * features.height, (int)rowBytes) ==
-	    NULL)
-		return B_ILLEGAL_DATA;
-	return writer.CommitImage();
+	if (features.has_animation) {
+		status = decodeFirstFrame(data.get(), size, &writer);
+	} else {
+		uint8* image = writer.Image();
+		if (image == NULL)
+			return B_NO_MEMORY;
+		size_t rowBytes = (size_t)writer.BytesPerRow();
+		// B, G, R, A in memory: the native layout. Opaque pictures get an alpha of 255.
+		if (WebPDecodeBGRAInto(data.get(), size, image, rowBytes * features.height,
+		                       (int)rowBytes) == NULL)
+			return B_ILLEGAL_DATA;
+		status = writer.CommitImage();
+	}
+	if (status != B_OK || ioExtension == NULL)
+		return status;
+	return webp_metadata(data.get(), size).ReplaceIn(ioExtension);
 }

@@ -180,3 +180,22 @@ TEST_F(BatchToolTest, HelpAndLists)
 }
 
 } // namespace
+
+TEST_F(BatchToolTest, MetadataGoesThroughTheFilterChainUnlessStripped)
+{
+	WritePng(fRoot + "in/photo.png", 8, 6);
+	std::string tag = "exiftool -q -q -overwrite_original -EXIF:Make=Apple -XMP-dc:Title=Harbour ";
+	ASSERT_EQ(system((tag + fRoot + "in/photo.png").c_str()), 0);
+	auto make = [&](const std::string& path) {
+		std::string output = fRoot + "make";
+		system(("exiftool -s3 -Make -Title " + path + " >" + output).c_str());
+		return Slurp(output);
+	};
+	Result r =
+	    Run("--no-settings --flat -f 'PNG image' -F mirror -o " + fRoot + "kept " + fRoot + "in");
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(make(fRoot + "kept/photo.png"), "Apple\nHarbour\n");
+	r = Run("--no-settings --flat --strip -f 'PNG image' -o " + fRoot + "stripped " + fRoot + "in");
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(make(fRoot + "stripped/photo.png"), "");
+}

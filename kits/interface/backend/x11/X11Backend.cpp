@@ -35,6 +35,24 @@ namespace BPrivate {
 
 namespace {
 
+// False when the text holds a character beyond Latin-1 or is not UTF-8.
+bool Latin1FromUtf8(const std::string& text, std::string* latin1)
+{
+	latin1->clear();
+	for (size_t i = 0; i < text.size(); i++) {
+		uint8 c = (uint8)text[i];
+		if (c < 0x80) {
+			*latin1 += (char)c;
+		} else if ((c == 0xc2 || c == 0xc3) && i + 1 < text.size() &&
+		           ((uint8)text[i + 1] & 0xc0) == 0x80) {
+			*latin1 += (char)(((c & 0x03) << 6) | ((uint8)text[++i] & 0x3f));
+		} else {
+			return false;
+		}
+	}
+	return true;
+}
+
 // Errors on other programs' windows (a drag peer that went away) must not end the program.
 std::atomic<int> sLastError{0};
 
@@ -113,6 +131,7 @@ private:
 	void HandleConfigure(XWindow* window, EventList* events);
 	void ReadExtents(XWindow* window);
 	void MeasureExtents(XWindow* window, int contentX, int contentY);
+	void ApplyTitle(XWindow* window);
 	void ApplyHints(XWindow* window);
 	void ApplyType(XWindow* window);
 	void DropImage(XWindow* window);
@@ -292,9 +311,7 @@ native_window_id X11Backend::CreateWindow(const NativeWindowTraits& traits,
 		window.ic = XCreateIC(fIM, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
 		                      XNClientWindow, window.xid, XNFocusWindow, window.xid, nullptr);
 	}
-	XStoreName(fDisplay, window.xid, traits.title.c_str());
-	XChangeProperty(fDisplay, window.xid, fAtoms.netWmName, fAtoms.utf8String, 8, PropModeReplace,
-	                (const unsigned char*)traits.title.data(), (int)traits.title.size());
+	ApplyTitle(&window);
 	ApplyHints(&window);
 	ApplyType(&window);
 	XFlush(fDisplay);
@@ -316,6 +333,23 @@ void X11Backend::DestroyWindow(native_window_id id)
 	XDestroyWindow(fDisplay, window->xid);
 	XFlush(fDisplay);
 	fWindows.erase(id);
+}
+
+// Titles are UTF-8. The old WM_NAME is Latin-1 (STRING); a title that Latin-1 cannot hold goes
+// there as UTF-8 too. Neither depends on the process's locale.
+void X11Backend::ApplyTitle(XWindow* window)
+{
+	const std::string& title = window->traits.title;
+	std::string latin1;
+	if (Latin1FromUtf8(title, &latin1)) {
+		XChangeProperty(fDisplay, window->xid, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+		                (const unsigned char*)latin1.data(), (int)latin1.size());
+	} else {
+		XChangeProperty(fDisplay, window->xid, XA_WM_NAME, fAtoms.utf8String, 8, PropModeReplace,
+		                (const unsigned char*)title.data(), (int)title.size());
+	}
+	XChangeProperty(fDisplay, window->xid, fAtoms.netWmName, fAtoms.utf8String, 8, PropModeReplace,
+	                (const unsigned char*)title.data(), (int)title.size());
 }
 
 void X11Backend::ApplyHints(XWindow* window)
@@ -343,6 +377,38 @@ void X11Backend::ApplyHints(XWindow* window)
 	XFree(hints);
 }
 
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status. The functions tell the
+// window manager which buttons and menu entries to offer (no maximize for a fixed size).
+enum {
+	kMotifFunctions = 1,
+	kMotifDecorations = 2,
+	kMotifAllDecorations = 1,
+	kMotifResize = 2,
+	kMotifMove = 4,
+	kMotifMinimize = 8,
+	kMotifMaximize = 16,
+	kMotifClose = 32,
+};
+
+static long MotifFunctions(uint32 flags)
+{
+	long functions = 0;
+	if (!(flags & B_NOT_MOVABLE))
+		functions |= kMotifMove;
+	if (!(flags & B_NOT_CLOSABLE))
+		functions |= kMotifClose;
+	if (!(flags & B_NOT_MINIMIZABLE))
+		functions |= kMotifMinimize;
+	bool fixedSize = (flags & B_NOT_RESIZABLE) ||
+	                 (flags & (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE)) ==
+	                     (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
+	if (!fixedSize)
+		functions |= kMotifResize;
+	if (!fixedSize && !(flags & B_NOT_ZOOMABLE))
+		functions |= kMotifMaximize;
+	return functions;
+}
+
 void X11Backend::ApplyType(XWindow* window)
 {
 	const NativeWindowTraits& traits = window->traits;
@@ -363,10 +429,8 @@ void X11Backend::ApplyType(XWindow* window)
 		XChangeProperty(fDisplay, window->xid, fAtoms.netWmState, XA_ATOM, 32, PropModeReplace,
 		                (unsigned char*)&fAtoms.stateModal, 1);
 	}
-	// Motif hints: flags (decorations), functions, decorations, input mode, status.
-	long motif[5] = {2, 0, 1, 0, 0};
-	if (traits.look == B_NO_BORDER_WINDOW_LOOK)
-		motif[2] = 0;
+	long motif[5] = {kMotifFunctions | kMotifDecorations, MotifFunctions(traits.flags),
+	                 traits.look == B_NO_BORDER_WINDOW_LOOK ? 0 : kMotifAllDecorations, 0, 0};
 	XChangeProperty(fDisplay, window->xid, fAtoms.motifHints, fAtoms.motifHints, 32,
 	                PropModeReplace, (unsigned char*)motif, 5);
 }
@@ -449,10 +513,7 @@ void X11Backend::SetTitle(native_window_id id, const char* title)
 	if (window == nullptr)
 		return;
 	window->traits.title = title != nullptr ? title : "";
-	XStoreName(fDisplay, window->xid, window->traits.title.c_str());
-	XChangeProperty(fDisplay, window->xid, fAtoms.netWmName, fAtoms.utf8String, 8, PropModeReplace,
-	                (const unsigned char*)window->traits.title.data(),
-	                (int)window->traits.title.size());
+	ApplyTitle(window);
 	XFlush(fDisplay);
 }
 
@@ -864,6 +925,10 @@ void X11Backend::HandleConfigure(XWindow* window, EventList* events)
 	if (!XGetWindowAttributes(fDisplay, window->xid, &attributes))
 		return;
 	BRect frame(x, y, x + attributes.width - 1, y + attributes.height - 1);
+	// Hidden, the window manager lets it go where its frame's corner was: not a place of the
+	// program's, which the next showing must find unchanged.
+	if (!window->visible)
+		frame.OffsetTo(window->traits.frame.LeftTop());
 
 	// Just framed by the window manager, and not where the program put it: move it there and
 	// say nothing of the place in between.

@@ -161,7 +161,9 @@ class CountingView : public BView {
 public:
 	CountingView(BRect frame) : BView(frame, "counting", B_FOLLOW_ALL, B_WILL_DRAW) {}
 	void Draw(BRect) override { draws++; }
+	void MouseDown(BPoint) override { presses++; }
 	std::atomic<int> draws{0};
+	std::atomic<int> presses{0};
 };
 
 // A window that asks a question from its own thread, as the program's windows do.
@@ -214,6 +216,35 @@ TEST_F(AlertTest, AWindowWaitingInGoKeepsDrawing)
 	EXPECT_TRUE(shown);
 	EXPECT_EQ(asking->answer.load(), 0);
 	EXPECT_GE(asking->drawsWhileWaiting.load(), 1) << "the pending update was drawn during Go";
+	if (asking->Lock())
+		asking->Quit();
+}
+
+TEST_F(AlertTest, ClicksBehindTheAlertAreDiscardedNotReplayedAfterIt)
+{
+	auto* asking = new AskingWindow();
+	asking->Show();
+	ASSERT_TRUE(HeadlessScreen::WaitForIdle(asking));
+	asking->PostMessage('ask ');
+	BPoint where;
+	bool shown = ButtonOnScreen(asking->alert, 0, &where);
+	// Its thread waits in Go: the clicks would queue there.
+	ClickScreen(BPoint(700, 550));
+	ClickScreen(BPoint(650, 520));
+	if (shown)
+		HeadlessScreen::WaitForIdle(asking->alert.load());
+	EXPECT_EQ(HeadlessScreen::ActiveWindow(), asking->alert.load()) << "a click raises the alert";
+	if (shown)
+		ClickScreen(where);
+	for (int i = 0; i < 300 && asking->answer == -2; i++)
+		snooze(10000);
+	ASSERT_TRUE(shown);
+	EXPECT_EQ(asking->answer.load(), 0);
+	ASSERT_TRUE(HeadlessScreen::WaitForIdle(asking));
+	EXPECT_EQ(asking->view->presses.load(), 0) << "no press replayed once the alert closed";
+	ClickScreen(BPoint(700, 550));
+	ASSERT_TRUE(HeadlessScreen::WaitForIdle(asking));
+	EXPECT_EQ(asking->view->presses.load(), 1) << "free again once it is gone";
 	if (asking->Lock())
 		asking->Quit();
 }

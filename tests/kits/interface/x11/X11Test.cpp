@@ -424,6 +424,35 @@ TEST(X11, DrawingReachesTheServerAndExposuresRedraw)
 	EXPECT_TRUE(WaitUntil([&] { return drawsInHook > 0; })) << "redrawn while the hook ran";
 }
 
+// A text property of a window as the server holds it, with the name of its type; read without
+// xprop, whose output depends on the locale.
+static std::string TextProperty(const std::string& id, const char* name, std::string* typeName)
+{
+	Display* display = XOpenDisplay(nullptr);
+	if (display == nullptr)
+		return "";
+	Atom type = 0;
+	int format = 0;
+	unsigned long count = 0;
+	unsigned long after = 0;
+	unsigned char* data = nullptr;
+	std::string text;
+	if (XGetWindowProperty(display, (Window)std::stoul(id), XInternAtom(display, name, False), 0,
+	                       1024, False, AnyPropertyType, &type, &format, &count, &after,
+	                       &data) == Success &&
+	    data != nullptr && format == 8) {
+		text.assign((const char*)data, count);
+		char* typeText = XGetAtomName(display, type);
+		*typeName = typeText != nullptr ? typeText : "";
+		if (typeText != nullptr)
+			XFree(typeText);
+	}
+	if (data != nullptr)
+		XFree(data);
+	XCloseDisplay(display);
+	return text;
+}
+
 TEST(X11, WindowPropertiesTellTheWindowManagerWhatItIs)
 {
 	EventLog log;
@@ -446,9 +475,16 @@ TEST(X11, WindowPropertiesTellTheWindowManagerWhatItIs)
 	window->SetTitle("Réglages");
 	window->Unlock();
 	WaitIdle(window);
-	std::string command =
-	    "xprop -id " + std::to_string(strtoul(id, nullptr, 10)) +
-	    " _NET_WM_WINDOW_TYPE _NET_WM_NAME WM_NORMAL_HINTS XdndAware WM_PROTOCOLS WM_TRANSIENT_FOR";
+	std::string xid = std::to_string(strtoul(id, nullptr, 10));
+	std::string type;
+	EXPECT_EQ(TextProperty(xid, "_NET_WM_NAME", &type), "Réglages");
+	EXPECT_EQ(type, "UTF8_STRING");
+	// The old name property is Latin-1 whatever the program's locale.
+	EXPECT_EQ(TextProperty(xid, "WM_NAME", &type), "R\xe9glages");
+	EXPECT_EQ(type, "STRING");
+	std::string command = "xprop -id " + xid +
+	                      " _NET_WM_WINDOW_TYPE WM_NORMAL_HINTS XdndAware WM_PROTOCOLS"
+	                      " WM_TRANSIENT_FOR";
 	FILE* pipe = popen(command.c_str(), "r");
 	ASSERT_NE(pipe, nullptr);
 	std::string output;
@@ -457,7 +493,6 @@ TEST(X11, WindowPropertiesTellTheWindowManagerWhatItIs)
 		output += line;
 	pclose(pipe);
 	EXPECT_NE(output.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << output;
-	EXPECT_NE(output.find("\"Réglages\""), std::string::npos) << output;
 	EXPECT_NE(output.find("minimum size: 300 by 200"), std::string::npos) << output;
 	EXPECT_NE(output.find("maximum size: 300 by 200"), std::string::npos) << output;
 	EXPECT_NE(output.find("XdndAware(ATOM) = BITMAP"), std::string::npos) << output;

@@ -3,12 +3,16 @@
 #include "../../../support/WaitUntil.h"
 #include "../window/TestWindow.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +61,52 @@ public:
 		if (children != nullptr)
 			XFree(children);
 		return parent != root;
+	}
+
+	// The actions the window manager offers for the window (_NET_WM_ALLOWED_ACTIONS).
+	std::vector<std::string> AllowedActions(Window window)
+	{
+		std::vector<std::string> names;
+		Atom type = 0;
+		int format = 0;
+		unsigned long count = 0;
+		unsigned long after = 0;
+		unsigned char* data = nullptr;
+		if (XGetWindowProperty(fDisplay, window,
+		                       XInternAtom(fDisplay, "_NET_WM_ALLOWED_ACTIONS", False), 0, 64,
+		                       False, XA_ATOM, &type, &format, &count, &after,
+		                       &data) == Success &&
+		    data != nullptr && format == 32) {
+			for (unsigned long i = 0; i < count; i++) {
+				char* name = XGetAtomName(fDisplay, ((Atom*)data)[i]);
+				if (name != nullptr) {
+					names.push_back(name);
+					XFree(name);
+				}
+			}
+		}
+		if (data != nullptr)
+			XFree(data);
+		return names;
+	}
+
+	// The functions the program asked the window manager to offer, in _MOTIF_WM_HINTS.
+	long MotifFunctions(Window window)
+	{
+		Atom hints = XInternAtom(fDisplay, "_MOTIF_WM_HINTS", False);
+		Atom type = 0;
+		int format = 0;
+		unsigned long count = 0;
+		unsigned long after = 0;
+		unsigned char* data = nullptr;
+		long functions = -1;
+		if (XGetWindowProperty(fDisplay, window, hints, 0, 5, False, hints, &type, &format,
+		                       &count, &after, &data) == Success &&
+		    data != nullptr && format == 32 && count == 5 && (((long*)data)[0] & 1))
+			functions = ((long*)data)[1];
+		if (data != nullptr)
+			XFree(data);
+		return functions;
 	}
 
 private:
@@ -121,4 +171,72 @@ TEST(X11WindowManager, TheManagersCloseAsksQuitRequested)
 	EXPECT_TRUE(
 	    WaitUntil([&] { return log.Of("window", "QuitRequested").size() == 1; }, kManagerWait));
 	EXPECT_TRUE(BMessenger(window).IsValid());
+}
+
+TEST(X11WindowManager, AWindowShownAgainKeepsItsPlace)
+{
+	Observer observer;
+	ASSERT_TRUE(observer.IsValid());
+	EventLog log;
+	LogWindow* window = new LogWindow(&log, BRect(240, 180, 539, 379), "wm showings");
+	WindowGuard guard(window);
+	Window xid = 0;
+	for (int showing = 1; showing <= 5; showing++) {
+		window->Show();
+		WaitIdle(window);
+		if (xid == 0) {
+			ASSERT_TRUE(WaitUntil([&] { return (xid = observer.Find("wm showings")) != 0; },
+			                      kManagerWait));
+		}
+		ASSERT_TRUE(WaitUntil([&] { return observer.IsFramed(xid); }, kManagerWait));
+		EXPECT_TRUE(WaitUntil(
+		    [&] { return observer.ContentOnScreen(xid) == BPoint(240, 180); }, kManagerWait))
+		    << "showing " << showing << ": " << observer.ContentOnScreen(xid).x << ", "
+		    << observer.ContentOnScreen(xid).y;
+		window->Lock();
+		EXPECT_EQ(window->Frame().LeftTop(), BPoint(240, 180)) << "showing " << showing;
+		window->Hide();
+		window->Unlock();
+		ASSERT_TRUE(WaitUntil([&] { return !observer.IsFramed(xid); }, kManagerWait));
+	}
+}
+
+TEST(X11WindowManager, OnlyAResizableWindowOffersToMaximize)
+{
+	Observer observer;
+	ASSERT_TRUE(observer.IsValid());
+	struct Case {
+		const char* title;
+		uint32 flags;
+		bool maximizes;
+		bool resizes;
+	} cases[] = {
+	    {"wm resizable", 0, true, true},
+	    {"wm fixed size", B_NOT_RESIZABLE, false, false},
+	    {"wm not zoomable", B_NOT_ZOOMABLE, false, true},
+	};
+	for (const Case& c : cases) {
+		EventLog log;
+		LogWindow* window = new LogWindow(&log, BRect(100, 100, 399, 299), c.title);
+		WindowGuard guard(window);
+		window->SetFlags(c.flags);
+		window->Show();
+		Window xid = 0;
+		ASSERT_TRUE(WaitUntil([&] { return (xid = observer.Find(c.title)) != 0; }, kManagerWait));
+		ASSERT_TRUE(WaitUntil([&] { return !observer.AllowedActions(xid).empty(); }, kManagerWait));
+		std::vector<std::string> actions = observer.AllowedActions(xid);
+		auto offers = [&](const char* action) {
+			return std::find(actions.begin(), actions.end(), action) != actions.end();
+		};
+		// Openbox lets any window it may resize be maximized too.
+		EXPECT_EQ(offers("_NET_WM_ACTION_MAXIMIZE_HORZ"), c.resizes) << c.title;
+		EXPECT_EQ(offers("_NET_WM_ACTION_MAXIMIZE_VERT"), c.resizes) << c.title;
+		EXPECT_EQ(offers("_NET_WM_ACTION_RESIZE"), c.resizes) << c.title;
+		EXPECT_TRUE(offers("_NET_WM_ACTION_CLOSE")) << c.title;
+		EXPECT_TRUE(offers("_NET_WM_ACTION_MINIMIZE")) << c.title;
+		// Other window managers read only the Motif functions: maximize 16, resize 2.
+		long functions = observer.MotifFunctions(xid);
+		EXPECT_EQ((functions & 16) != 0, c.maximizes) << c.title << ": " << functions;
+		EXPECT_EQ((functions & 2) != 0, c.resizes) << c.title << ": " << functions;
+	}
 }

@@ -1,0 +1,26 @@
+// Reading and changing the few EXIF tags that follow the picture itself: its orientation and
+// its width and height. EXIF here is the TIFF structure of a "metadata/exif" block (see
+// PictureMetadata.h). Malformed data is never trusted: it reads as upright and is left as it is.
+#pragma once
+
+#include <PictureMetadata.h>
+
+// The orientation, 1 … 8, of the EXIF data; 1 (upright) when it holds none or is malformed.
+int32 exif_orientation(const uint8* data, size_t length);
+
+// Whether an orientation swaps width and height.
+inline bool orientation_swaps_axes(int32 orientation)
+{
+	return orientation >= 5 && orientation <= 8;
+}
+
+// Sets the orientation tag of exif, where it has one, to orientation.
+void exif_set_orientation(MetadataBlock& exif, int32 orientation);
+
+// Sets the picture's width and height where exif gives them: the first directory's
+// ImageWidth and ImageLength and the EXIF directory's PixelXDimension and PixelYDimension.
+void exif_set_dimensions(MetadataBlock& exif, uint32 width, uint32 height);
+
+// The block of a JPEG APP1 segment ("Exif\0\0" and a TIFF structure) without its prefix; empty
+// when the segment holds no EXIF.
+MetadataBlock exif_from_app1(const uint8* data, size_t length);

@@ -1,0 +1,12 @@
+#include "JXLSettings.h"
+
+static const TranslatorSettings::Setting kSettings[] = {
+    {JXL_SETTING_QUALITY, 90, 0, 100},
+    {JXL_SETTING_EFFORT, 7, 1, 9},
+};
+
+TranslatorSettings& jxl_settings()
+{
+	static TranslatorSettings settings("JPEGXL", kSettings, 2);
+	return settings;
+}
