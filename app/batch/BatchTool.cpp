@@ -184,17 +184,29 @@ void BatchTool::FileDone(int32, const char* input, const char* output, FileResul
 		fprintf(stderr, "%squernix-batch: %s: could not write the output\n",
 		        fTerminal ? "\r\033[K" : "", input);
 		break;
+	case FileResult::kFailed:
+		fFailed++;
+		fprintf(stderr, "%squernix-batch: %s: the video could not be converted\n",
+		        fTerminal ? "\r\033[K" : "", input);
+		break;
 	case FileResult::kUnreadable:
 		fSkipped++;
 		fprintf(stderr, "%squernix-batch: %s: no translator reads it; skipped\n",
 		        fTerminal ? "\r\033[K" : "", input);
 		break;
-	case FileResult::kVideo:
 	case FileResult::kPathTooLong:
 		fSkipped++;
 		break;
 	}
 	(void)output;
+	fFrames.erase(input);
+	ShowProgress(false);
+}
+
+void BatchTool::FrameProgress(int32, const char* input, int64 frame, int64 total)
+{
+	std::lock_guard<std::mutex> locker(fLock);
+	fFrames[input] = {frame, total};
 	ShowProgress(false);
 }
 
@@ -218,6 +230,11 @@ void BatchTool::ShowProgress(bool last)
 		PrintTime(leftText, sizeof(leftText), (bigtime_t)((fTotal - fDone) / rate * 1e6));
 	fprintf(stderr, "\r\033[K%d/%d  %s elapsed  %.1f files/s  %s left", (int)fDone, (int)fTotal,
 	        elapsedText, rate, leftText);
+	for (const auto& [input, frames] : fFrames) {
+		size_t slash = input.rfind('/');
+		fprintf(stderr, "  %s: frame %lld/%lld", input.c_str() + (slash + 1),
+		        (long long)frames.first, (long long)frames.second);
+	}
 	if (last)
 		fputc('\n', stderr);
 	fflush(stderr);

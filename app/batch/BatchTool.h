@@ -6,7 +6,10 @@
 
 #include <BatchObserver.h>
 
+#include <map>
 #include <mutex>
+#include <string>
+#include <utility>
 
 class BatchTool : public BatchObserver {
 public:
@@ -14,6 +17,7 @@ public:
 	int Run(const BatchOptions& options);
 
 	void FileDone(int32 batch, const char* input, const char* output, FileResult result) override;
+	void FrameProgress(int32 batch, const char* input, int64 frame, int64 total) override;
 	void Finished(int32 batch, int32 completed, int32 total) override;
 
 private:
@@ -30,4 +34,5 @@ private:
 	bigtime_t fStart = 0;
 	bigtime_t fLastShown = 0;
 	bool fTerminal = false;
+	std::map<std::string, std::pair<int64, int64>> fFrames; // the videos running: frame, total
 };

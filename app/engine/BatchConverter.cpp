@@ -2,6 +2,7 @@
 
 #include "ConversionGlobals.h"
 #include "ImagePipeline.h"
+#include "VideoPipeline.h"
 
 #include <Bitmap.h>
 #include <Directory.h>
@@ -225,6 +226,29 @@ static bool IsVideo(const char* path)
 	return BPrivate::file_type(path).starts_with("video/");
 }
 
+void BatchConverter::CountCompleted(Batch& batch)
+{
+	int32 completed;
+	{
+		SemaphoreHolder count(gIncreaseNumConvCountSemaphore);
+		completed = ++batch.completed;
+	}
+	if (BatchObserver* observer = batch.Observer())
+		observer->CountRose(batch.serial, completed, batch.size);
+}
+
+static WriteOptions OptionsOf(const BatchSettings& settings, const std::atomic<bool>* cancel)
+{
+	WriteOptions options;
+	options.type = settings.outputType;
+	options.mime = settings.outputMime;
+	options.icons = settings.generateIcons;
+	options.overwrite = settings.naming.overwrite;
+	options.roster = settings.roster;
+	options.cancel = cancel;
+	return options;
+}
+
 void BatchConverter::ConvertOne(Batch& batch, const std::string& input, int32 number, int32 width)
 {
 	auto done = [&](const std::string& output, FileResult result) {
@@ -232,15 +256,13 @@ void BatchConverter::ConvertOne(Batch& batch, const std::string& input, int32 nu
 			observer->FileDone(batch.serial, input.c_str(), output.c_str(), result);
 	};
 	const BatchSettings& settings = batch.settings;
-	if (IsVideo(input.c_str())) {
-		printf("%s: videos are not converted yet; skipped\n", input.c_str());
-		fflush(stdout);
-		done(std::string(), FileResult::kVideo);
-		return;
-	}
+	bool video = IsVideo(input.c_str());
 	// The reader puts the picture's metadata here; it goes on, beside the bitmap, to the writer.
 	BMessage extension;
-	BBitmap* in = BTranslationUtils::GetBitmapFile(input.c_str(), settings.roster, &extension);
+	// A video's frames replace the placeholder.
+	BBitmap* in =
+	    video ? new BBitmap(BRect(0, 0, 5, 5), B_RGB32)
+	          : BTranslationUtils::GetBitmapFile(input.c_str(), settings.roster, &extension);
 	if (in == nullptr) {
 		done(std::string(), FileResult::kUnreadable);
 		return;
@@ -257,34 +279,35 @@ void BatchConverter::ConvertOne(Batch& batch, const std::string& input, int32 nu
 
 	BBitmap* out = nullptr;
 	bool inputOwned = true;
-	RunFilterChain(settings.filters, &in, &out, &inputOwned);
-
-	WriteOptions options;
-	options.type = settings.outputType;
-	options.mime = settings.outputMime;
-	options.icons = settings.generateIcons;
-	options.overwrite = settings.naming.overwrite;
-	options.roster = settings.roster;
-	options.cancel = &batch.cancelled;
+	WriteOptions options = OptionsOf(settings, &batch.cancelled);
 	if (settings.stripMetadata)
 		extension.AddBool(B_METADATA_KEEP, false);
 	options.extension = &extension;
 	std::string placed;
-	status_t status = WriteBitmap(&out, name, options, &placed);
-
-	if (status != B_CANCELED) {
-		int32 completed;
-		{
-			SemaphoreHolder count(gIncreaseNumConvCountSemaphore);
-			completed = ++batch.completed;
+	status_t status;
+	if (video) {
+		auto progress = [&](int64 frame, int64 total) {
+			if (BatchObserver* observer = batch.Observer())
+				observer->FrameProgress(batch.serial, input.c_str(), frame, total);
+		};
+		status = ProcessVideo(input, name, &in, &out, settings.filters, options, &placed, progress);
+		if (status != B_OK && status != B_CANCELED) {
+			printf("%s: the video could not be converted -- %s\n", input.c_str(), strerror(status));
+			fflush(stdout);
 		}
-		if (BatchObserver* observer = batch.Observer())
-			observer->CountRose(batch.serial, completed, batch.size);
+	} else {
+		RunFilterChain(settings.filters, &in, &out, &inputOwned);
+		status = WriteBitmap(&out, name, options, &placed);
 	}
-	done(status == B_OK ? placed : std::string(),
-	     status == B_OK
-	         ? FileResult::kConverted
-	         : (status == B_CANCELED ? FileResult::kCanceled : FileResult::kWriteFailed));
+
+	FileResult result = FileResult::kConverted;
+	if (status == B_CANCELED)
+		result = FileResult::kCanceled;
+	else if (status != B_OK)
+		result = video ? FileResult::kFailed : FileResult::kWriteFailed;
+	if (result == FileResult::kConverted || result == FileResult::kWriteFailed)
+		CountCompleted(batch);
+	done(status == B_OK ? placed : std::string(), result);
 	delete out;
 	if (inputOwned)
 		delete in;

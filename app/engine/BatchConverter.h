@@ -7,7 +7,8 @@
 // BatchSettings and calls Start; Convert pressed during a batch calls Cancel. Its observer
 // locks the window and, when the call's batch is still CurrentBatch(), removes the first list
 // item (ItemTaken, in list mode), moves the status bar (CountRose) and relabels the button
-// (Finished). The worker loop is Translate; ProcessBitmap is RunFilterChain and WriteBitmap.
+// (Finished). The worker loop is Translate; ProcessBitmap is RunFilterChain and WriteBitmap;
+// ProcessVideo takes the videos.
 #pragma once
 
 #include "BatchObserver.h"
@@ -75,6 +76,7 @@ private:
 	static status_t WorkerEntry(void* data);
 	void Translate(Batch& batch, int32 worker);
 	void ConvertOne(Batch& batch, const std::string& input, int32 number, int32 width);
+	void CountCompleted(Batch& batch);
 	void FinishWorker(Batch& batch, int32 worker);
 
 	mutable std::mutex fLock; // guards fCurrent and fThreads

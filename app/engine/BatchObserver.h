@@ -9,7 +9,7 @@ enum class FileResult {
 	kConverted,   // written
 	kWriteFailed, // read and filtered, but the output could not be written (still counted)
 	kUnreadable,  // no translator reads it: skipped, not counted
-	kVideo,       // videos are not converted yet: skipped, not counted
+	kFailed,      // a video that could not be read or written whole: nothing placed, not counted
 	kPathTooLong, // the output path would not fit the name rules' buffers: skipped
 	kCanceled,    // the batch was cancelled before the output was placed
 };
@@ -21,6 +21,11 @@ public:
 	// A worker took item index (list order) off the queue; called while the queue is held, so
 	// that a window in list mode removes its first list item in step.
 	virtual void ItemTaken(int32 /*batch*/, int32 /*index*/, const char* /*path*/) {}
+	// A video being converted reached frame of total.
+	virtual void FrameProgress(int32 /*batch*/, const char* /*input*/, int64 /*frame*/,
+	                           int64 /*total*/)
+	{
+	}
 	// The completed count rose.
 	virtual void CountRose(int32 /*batch*/, int32 /*completed*/, int32 /*total*/) {}
 	// How one file ended; output is empty when nothing was written.

@@ -3,6 +3,7 @@
 #include "View.h"
 
 #include "AppGlobals.h"
+#include "FeedbackWindow.h"
 #include "FilterListView.h"
 #include "ImageListScrollView.h"
 #include "ImageListView.h"
@@ -47,8 +48,13 @@ void View::MessageReceived(BMessage* message)
 		ShowPanel(message->what);
 		break;
 	case kSendFeedback:
+		if (fFeedbackWindow == nullptr)
+			fFeedbackWindow = new FeedbackWindow();
+		else
+			OpenOrBringForward(fFeedbackWindow);
+		break;
 	case kShowAbout:
-		// The feedback and about windows are not part of this build yet.
+		// The about window is not part of this build yet.
 		break;
 	case kShowPreferences:
 		ShowPreferences();
