@@ -234,7 +234,7 @@ status_t TrackReader::ReadVideoFrame(void* buffer, media_header* header)
 	AVFrame* frame = fFrame.get();
 	fScaler.reset(sws_getCachedContext(
 	    fScaler.release(), frame->width, frame->height, (AVPixelFormat)frame->format,
-	    display.line_width, display.line_count, target, SWS_BICUBIC, nullptr, nullptr, nullptr));
+	    display.line_width, display.line_count, target, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
 	if (!fScaler) {
 		av_frame_unref(frame);
 		return B_NOT_SUPPORTED;
