@@ -3,16 +3,9 @@
 // cancelled batch says after it (BatchConverter::CurrentBatch).
 #pragma once
 
-#include <SupportDefs.h>
+#include "ConversionFailure.h"
 
-enum class FileResult {
-	kConverted,   // written
-	kWriteFailed, // read and filtered, but the output could not be written (still counted)
-	kUnreadable,  // no translator reads it: skipped, not counted
-	kFailed,      // a video that could not be read or written whole: nothing placed, not counted
-	kPathTooLong, // the output path would not fit the name rules' buffers: skipped
-	kCanceled,    // the batch was cancelled before the output was placed
-};
+#include <SupportDefs.h>
 
 class BatchObserver {
 public:
@@ -26,13 +19,16 @@ public:
 	                           int64 /*total*/)
 	{
 	}
-	// The completed count rose.
+	// The completed count (files converted) rose.
 	virtual void CountRose(int32 /*batch*/, int32 /*completed*/, int32 /*total*/) {}
-	// How one file ended; output is empty when nothing was written.
+	// How one file ended: written at output, or not converted for failure (output empty).
 	virtual void FileDone(int32 /*batch*/, const char* /*input*/, const char* /*output*/,
-	                      FileResult /*result*/)
+	                      const ConversionFailure& /*failure*/)
 	{
 	}
+	// The batch stops early: a write failure that would repeat for every file. Once, before
+	// Finished; the items not taken stay untaken.
+	virtual void Stopped(int32 /*batch*/, const ConversionFailure& /*failure*/) {}
 	// The last worker finished the batch (never after a cancel).
 	virtual void Finished(int32 /*batch*/, int32 /*completed*/, int32 /*total*/) {}
 };

@@ -25,6 +25,11 @@ std::vector<OutputFormat> MenuFormats(BTranslatorRoster* roster);
 // that type code, else the first; -1 when the list is empty.
 int32 MarkedFormat(const std::vector<OutputFormat>& formats, uint32 storedType);
 
+// A format by what a user types for it, case-insensitive: its menu label, its MIME type
+// ("image/webp"), its usual extension ("jpg") or its short name (the label's first word,
+// "png"). False when none fits.
+bool FindFormat(BTranslatorRoster* roster, const std::string& text, OutputFormat* format);
+
 // The type code and MIME type for a format label: of all formats of all translators named
 // label exactly, the last in roster order. False (format untouched) when none has the name.
 bool ResolveFormat(BTranslatorRoster* roster, const char* label, OutputFormat* format);

@@ -21,6 +21,7 @@ struct NamingRules {
 	std::string baseName = "temp";
 	std::string extension = "temp";
 	std::string outputFolder = "/"; // ends in a slash
+	bool makeFolders = true;        // false: the structure's folders are named, not made
 };
 
 struct OutputName {
@@ -53,7 +54,14 @@ int32 CounterWidth(int32 batchSize);
 // when both are equally long), with its trailing slash.
 std::string CommonRoot(const char* first, const char* last);
 
-// The output path of input for the file numbered number. B_NAME_TOO_LONG when the path or its
-// name part would not fit the rules' buffers.
+// B_BAD_VALUE when the base name or the extension text holds a slash, which would lead an output
+// out of its folder.
+status_t CheckNamingTexts(const NamingRules& rules);
+
+// The output path of input for the file numbered number. formatExtension, when not empty,
+// replaces the input's extension of a name the rules keep (ChangedExtension: the output is in
+// another format than the input). B_NAME_TOO_LONG when the path or its name part would not fit
+// the rules' buffers.
 status_t MakeOutputPath(const NamingRules& rules, const char* input, int32 number, int32 width,
-                        const char* commonRoot, OutputName* output);
+                        const char* commonRoot, OutputName* output,
+                        const std::string& formatExtension = std::string());

@@ -245,13 +245,7 @@ static status_t Place(OutputFile* file, const char* type, const OutputName& name
 		BNode node(file->NodePath().c_str());
 		BNodeInfo(&node).SetType(type);
 	}
-	if (options.overwrite) {
-		status_t status = file->PlaceReplacing(name.path);
-		if (status == B_OK && placed != nullptr)
-			*placed = name.path;
-		return status;
-	}
-	return file->PlaceNoReplace(name, placed);
+	return PlaceFinished(file, name, options, placed);
 }
 
 status_t ProcessVideo(const std::string& input, const OutputName& name, BBitmap** in, BBitmap** out,

@@ -10,6 +10,7 @@
 #include "InputGlobals.h"
 #include "ListFiles.h"
 #include "MessageCodes.h"
+#include "MyAboutWindow.h"
 #include "PanelFactory.h"
 #include "PrefsWindow.h"
 
@@ -54,7 +55,10 @@ void View::MessageReceived(BMessage* message)
 			OpenOrBringForward(fFeedbackWindow);
 		break;
 	case kShowAbout:
-		// The about window is not part of this build yet.
+		if (fAboutWindow == nullptr)
+			fAboutWindow = new MyAboutWindow();
+		else
+			OpenOrBringForward(fAboutWindow);
 		break;
 	case kShowPreferences:
 		ShowPreferences();

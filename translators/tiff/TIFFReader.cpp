@@ -291,7 +291,7 @@ status_t tiff_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 		    direct ? readDirect(tiff, layout, &writer) : readThroughRGBA(tiff, layout, &writer);
 	PictureMetadata metadata;
 	if (status == B_OK && ioExtension != NULL)
-		metadata = tiff_metadata(tiff);
+		metadata = tiff_metadata(tiff, source, stream.base);
 	TIFFClose(tiff);
 	if (status == B_OK && ioExtension != NULL)
 		status = metadata.ReplaceIn(ioExtension);

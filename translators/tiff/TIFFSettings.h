@@ -2,7 +2,7 @@
 // folder. Each key is also the name of an extension message field (int32) that overrides the
 // setting for one translation:
 //   tiff/compression  0 = none, 1 = LZW, 2 = Deflate (zlib); default 1
-//   metadata/keep     1 writes the picture's XMP, IPTC and colour profile; default 1
+//   metadata/keep     1 writes the picture's EXIF, XMP, IPTC and colour profile; default 1
 #pragma once
 
 #include <PictureMetadata.h>

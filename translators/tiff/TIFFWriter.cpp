@@ -69,9 +69,15 @@ status_t tiff_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	uint16_t samples = reader.IsGray() ? 1 : reader.HasAlpha() ? 4 : 3;
 	WriterMetadata metadata(ioExtension, settings[kTIFFKeepMetadata] != 0);
 	metadata.Prepare(&reader,
-	                 WriterMetadata::kXmp | WriterMetadata::kIptc | WriterMetadata::kProfile,
+	                 WriterMetadata::kExif | WriterMetadata::kXmp | WriterMetadata::kIptc |
+	                     WriterMetadata::kProfile,
 	                 samples == 1);
-	TIFFStream stream = {destination, destination->Position()};
+	// EXIF is added to the finished file, which needs reading back: the file is made in memory
+	// then, as destinations may be write-only.
+	BMallocIO memory;
+	bool exif = !metadata.Exif().empty();
+	BPositionIO* output = exif ? &memory : destination;
+	TIFFStream stream = {output, output->Position()};
 	TIFF* tiff = open_tiff_stream(&stream, "w");
 	if (tiff == NULL)
 		return B_IO_ERROR;
@@ -99,5 +105,11 @@ status_t tiff_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	if (status == B_OK && !TIFFWriteDirectory(tiff))
 		status = B_IO_ERROR;
 	TIFFClose(tiff);
+	if (status != B_OK || !exif)
+		return status;
+	status = tiff_add_exif(&memory, 0, metadata.Exif());
+	if (status == B_OK && destination->Write(memory.Buffer(), memory.BufferLength()) !=
+	                          (ssize_t)memory.BufferLength())
+		status = B_IO_ERROR;
 	return status;
 }

@@ -138,7 +138,8 @@ TEST_F(BatchToolTest, ExitStatus)
 	}
 	Result r = Run("--no-settings -f 'PNG image' -o " + fRoot + "out " + fRoot + "in");
 	EXPECT_EQ(r.status, 1) << "one input did not convert";
-	EXPECT_NE(r.out.find("1 converted, 1 skipped, 0 failed"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("1 converted, 0 skipped, 1 failed"), std::string::npos) << r.out;
+	EXPECT_EQ(r.err, "quernix-batch: " + fRoot + "in/broken.png: not a picture\n");
 
 	EXPECT_EQ(Run("-f 'No such format' " + fRoot + "in").status, 2);
 	EXPECT_EQ(Run("-F no-such-filter " + fRoot + "in").status, 2);
@@ -170,12 +171,17 @@ TEST_F(BatchToolTest, HelpAndLists)
 	Result help = Run("--help");
 	EXPECT_EQ(help.status, 0);
 	for (const char* option :
-	     {"--format", "--filter", "--output", "--in-place", "--keep-structure", "--flat",
-	      "--base-name", "--extension", "--overwrite", "--no-overwrite", "--icons", "--jobs",
-	      "--list-formats", "--list-filters", "--no-settings", "Exit status"}) {
+	     {"--format",  "--filter",    "--output",       "--in-place",     "--keep-structure",
+	      "--flat",    "--base-name", "--extension",    "--overwrite",    "--no-overwrite",
+	      "--icons",   "--jobs",      "--list-formats", "--list-filters", "--no-settings",
+	      "--quality", "--set",       "--memory",       "--dry-run",      "--quiet",
+	      "--verbose", "--version",   "Exit status"}) {
 		EXPECT_NE(help.out.find(option), std::string::npos) << option;
 	}
-	EXPECT_NE(Run("--list-formats").out.find("PNG image\timage/png\n"), std::string::npos);
+	EXPECT_NE(Run("--list-formats").out.find("PNG image\timage/png\tpng\n"), std::string::npos);
+	Result version = Run("--version");
+	EXPECT_EQ(version.status, 0);
+	EXPECT_EQ(version.out.rfind("quernix-batch ", 0), 0u) << version.out;
 	EXPECT_NE(Run("--list-filters").out.find("mirror\tMirror the images.\n"), std::string::npos);
 }
 

@@ -348,7 +348,7 @@ TEST_F(VideoTest, ABatchConvertsVideosBesidePictures)
 	converter.Wait();
 	testing::internal::GetCapturedStdout();
 	EXPECT_EQ(observer.finishedCompleted, 4);
-	EXPECT_EQ(observer.results[FileResult::kConverted], 4);
+	EXPECT_EQ(observer.results[ConversionFailure::kNone], 4);
 	for (const char* video : {"a.avi", "c.avi"}) {
 		std::string input = fRoot.Path() + video;
 		EXPECT_EQ(observer.outputs[input], Out() + video);
@@ -377,15 +377,12 @@ TEST_F(VideoTest, ADamagedVideoIsReportedAndLeavesNoOutput)
 		SCOPED_TRACE(input);
 		BatchConverter converter;
 		RecordingObserver observer;
-		testing::internal::CaptureStdout();
 		ASSERT_EQ(converter.Start(VideoBatch({input}, Out()), &observer), B_OK);
 		ASSERT_TRUE(observer.WaitFinished());
 		converter.Wait();
-		std::string printed = testing::internal::GetCapturedStdout();
-		EXPECT_EQ(observer.results[FileResult::kFailed], 1);
+		EXPECT_EQ(converter.Failed(), 1);
 		EXPECT_EQ(observer.finishedCompleted, 0) << "a failed video is not counted";
-		EXPECT_NE(printed.find(input + ": the video could not be converted"), std::string::npos)
-		    << printed;
+		EXPECT_EQ(observer.reasons[input], "damaged or truncated");
 		EXPECT_TRUE(OutputLeaves().empty()) << "nothing placed, nothing left over";
 	}
 }

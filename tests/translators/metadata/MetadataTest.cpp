@@ -34,16 +34,21 @@ struct OutputFormat {
 const OutputFormat kJPEG = {"JPEG", B_JPEG_FORMAT, "jpg", kExif | kXmp | kIptc | kProfile, 35};
 const OutputFormat kPNG = {"PNG", B_PNG_FORMAT, "png", kExif | kXmp | kProfile, 45};
 
+const OutputFormat kWebP = {"WebP", B_WEBP_FORMAT, "webp", kExif | kXmp | kProfile, 45};
+const OutputFormat kAVIF = {"AVIF", B_AVIF_FORMAT, "avif", kExif | kXmp | kProfile, 45};
+const OutputFormat kTIFF = {"TIFF", B_TIFF_FORMAT, "tif", kExif | kXmp | kIptc | kProfile, 45};
+
 const OutputFormat kFormats[] = {
     kJPEG,
     kPNG,
-    {"WebP", B_WEBP_FORMAT, "webp", kExif | kXmp | kProfile, 45},
-    {"AVIF", B_AVIF_FORMAT, "avif", kExif | kXmp | kProfile, 45},
-    {"TIFF", B_TIFF_FORMAT, "tif", kXmp | kIptc | kProfile, 45},
+    kWebP,
+    kAVIF,
+    kTIFF,
     {"BMP", B_BMP_FORMAT, "bmp", 0, 40},
     {"TGA", B_TGA_FORMAT, "tga", 0, 40},
     {"PPM", B_PPM_FORMAT, "ppm", 0, 40},
     {"GIF", B_GIF_FORMAT, "gif", 0, 28},
+    {"JPEG 2000", B_JPEG2000_FORMAT, "jp2", kXmp | kProfile, 45},
 };
 
 // Reads input with its metadata and writes it as format; extra fields of overrides go to both
@@ -166,6 +171,27 @@ TEST_F(MetadataTest, KeptByEveryFormatThatHoldsItAndSRGBPixelsByTheOthers)
 			EXPECT_GT(wanted, PSNR(*written, profile ? srgb : unconverted) + 3);
 		}
 	}
+}
+
+TEST_F(MetadataTest, KeptThroughAChainOfFormats)
+{
+	// TIFF keeps EXIF as directories of its own file, WebP and AVIF as chunks and items.
+	std::string tiff = Convert(sJPEGPhoto, kTIFF, BMessage());
+	ASSERT_FALSE(tiff.empty());
+	std::string webp = Convert(tiff, kWebP, BMessage());
+	ASSERT_FALSE(webp.empty());
+	std::string avif = Convert(webp, kAVIF, BMessage());
+	ASSERT_FALSE(avif.empty());
+	std::string jpeg = Convert(avif, kJPEG, BMessage());
+	ASSERT_FALSE(jpeg.empty());
+	Tags before = ExifToolTags(sJPEGPhoto);
+	Tags after = ExifToolTags(jpeg);
+	before.erase("Keywords");    // WebP and AVIF hold no IPTC
+	before.erase("Orientation"); // TIFF's is a tag of its own picture, which is read upright
+	for (const auto& [tag, value] : before)
+		EXPECT_EQ(after[tag], value) << tag;
+	EXPECT_EQ(ExifToolTags(tiff)["Keywords"], "harbour, dawn");
+	EXPECT_EQ(ExifToolProfile(jpeg), ReadFileBytes(kAdobeProfile));
 }
 
 TEST_F(MetadataTest, EveryOrientationIsTurnedUprightAndTheEXIFSaysSo)
