@@ -151,3 +151,12 @@ MetadataBlock exif_from_app1(const uint8* data, size_t length)
 		return MetadataBlock();
 	return MetadataBlock(data + 6, data + length);
 }
+
+MetadataBlock exif_from_item(const uint8* data, size_t length)
+{
+	for (size_t start = 0; data != nullptr && start + 4 <= length && start <= 10; start++) {
+		if (memcmp(data + start, "II*\0", 4) == 0 || memcmp(data + start, "MM\0*", 4) == 0)
+			return MetadataBlock(data + start, data + length);
+	}
+	return MetadataBlock();
+}

@@ -24,3 +24,8 @@ void exif_set_dimensions(MetadataBlock& exif, uint32 width, uint32 height);
 // The block of a JPEG APP1 segment ("Exif\0\0" and a TIFF structure) without its prefix; empty
 // when the segment holds no EXIF.
 MetadataBlock exif_from_app1(const uint8* data, size_t length);
+
+// The TIFF structure of an Exif item or box (HEIF, AVIF, JPEG XL), which may come after JPEG's
+// "Exif\0\0" or after the offset to the TIFF header that the item itself starts with; empty
+// when none is found within its first bytes.
+MetadataBlock exif_from_item(const uint8* data, size_t length);

@@ -44,6 +44,8 @@ const OutputFormat kFormats[] = {
     kWebP,
     kAVIF,
     kTIFF,
+    {"HEIF", B_HEIF_FORMAT, "heic", kExif | kXmp | kProfile, 45},
+    {"JPEG XL", B_JXL_FORMAT, "jxl", kExif | kXmp | kProfile, 45},
     {"BMP", B_BMP_FORMAT, "bmp", 0, 40},
     {"TGA", B_TGA_FORMAT, "tga", 0, 40},
     {"PPM", B_PPM_FORMAT, "ppm", 0, 40},
@@ -52,8 +54,8 @@ const OutputFormat kFormats[] = {
 };
 
 // Reads input with its metadata and writes it as format; extra fields of overrides go to both
-// the reader and the writer. The lossy formats keep full colour detail (WebP and AVIF are
-// lossless), so that the sharp edges of the photos compare well. The output's path, empty on
+// the reader and the writer. The lossy formats keep full colour detail (WebP, AVIF, HEIF and JPEG
+// XL are lossless), so that the sharp edges of the photos compare well. The output's path, empty on
 // failure; *picture gets the bitmap read.
 std::string Convert(const std::string& input, const OutputFormat& format, const BMessage& overrides,
                     std::unique_ptr<BBitmap>* picture = nullptr)
@@ -62,6 +64,8 @@ std::string Convert(const std::string& input, const OutputFormat& format, const 
 	extension.AddInt32("jpeg/subsampling", 0);
 	extension.AddBool("webp/lossless", true);
 	extension.AddInt32("avif/quality", 100);
+	extension.AddInt32("heif/quality", 100);
+	extension.AddInt32("jxl/quality", 100);
 	std::unique_ptr<BBitmap> bitmap(
 	    BTranslationUtils::GetBitmapFile(input.c_str(), nullptr, &extension));
 	if (bitmap == nullptr)
@@ -253,4 +257,33 @@ TEST_F(MetadataTest, LeftOutTheMetadataGoesAndThePixelsBecomeSRGB)
 	std::unique_ptr<BBitmap> shown(BTranslationUtils::GetDisplayBitmap(sPNGPhoto.c_str()));
 	ASSERT_NE(shown, nullptr);
 	EXPECT_GT(PSNR(*shown, srgb), 40);
+}
+
+TEST_F(MetadataTest, HEIFAndJPEGXLFilesOfTheReferenceEncodersKeepTheirMetadata)
+{
+	// heif-enc and cjxl carry the phone photo's EXIF, XMP and profile into their files; our
+	// readers hand them over, and the PNG written from them holds what the photo held.
+	const Bytes adobe = ReadFileBytes(kAdobeProfile);
+	Tags before = ExifToolTags(sJPEGPhoto);
+	RGBPicture pixels = ImageMagickPixels(sJPEGPhoto);
+	const std::string photo = "'" + sJPEGPhoto + "'";
+	const struct {
+		std::string file;
+		std::string command;
+	} encoders[] = {
+	    {sJPEGPhoto + ".heic", "heif-enc -q 95 -o " + photo + ".heic " + photo},
+	    {sJPEGPhoto + ".jxl", "cjxl " + photo + " " + photo + ".jxl"},
+	};
+	for (const auto& [file, command] : encoders) {
+		SCOPED_TRACE(command);
+		ASSERT_EQ(system((command + " >/dev/null 2>&1").c_str()), 0);
+		std::unique_ptr<BBitmap> picture;
+		std::string output = Convert(file, kPNG, BMessage(), &picture);
+		ASSERT_FALSE(output.empty());
+		Tags after = ExifToolTags(output);
+		for (const char* tag : {"Make", "Model", "DateTimeOriginal", "GPSLatitude", "Title"})
+			EXPECT_EQ(after[tag], before[tag]) << tag;
+		EXPECT_EQ(ExifToolProfile(output), adobe) << "byte for byte";
+		EXPECT_GT(PSNR(*picture, pixels), 35) << "the colours unchanged";
+	}
 }
