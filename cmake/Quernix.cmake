@@ -61,6 +61,7 @@ function(quernix_test NAME)
 		Threads::Threads)
 	target_compile_definitions(${NAME} PRIVATE
 		QUERNIX_TEST_DATA="${QUERNIX_TEST_DATA}"
+		QUERNIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
 		QUERNIX_DIR="${QUERNIX_DIR}")
 	add_test(NAME ${NAME} COMMAND ${T_WRAPPER} $<TARGET_FILE:${NAME}>)
 	set(home ${CMAKE_BINARY_DIR}/test-home/${NAME})

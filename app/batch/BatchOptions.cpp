@@ -1,7 +1,11 @@
 #include "BatchOptions.h"
 
+#include <MemoryBudget.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <getopt.h>
+#include <strings.h>
 
 const char* const kBatchUsage = R"(Usage: quernix-batch [options] INPUT...
 
@@ -10,7 +14,8 @@ a folder (read with all its sub-folders). The list is built and sorted as the ma
 its image list, so names and numbers come out as a batch from the window would make them.
 Options not given come from the settings file (~/.config/Quernix/config).
 
-  -f, --format NAME      output format, by its name in the format menu (see --list-formats);
+  -f, --format FORMAT    output format: its name in the format menu, short name, extension or
+                         MIME type ("PNG image", png, jpg, image/webp; see --list-formats);
                          default: the settings file's output format
   -F, --filter NAME      appends the filter add-on NAME to the chain (repeatable, applied in
                          order; see --list-filters)
@@ -25,17 +30,33 @@ Options not given come from the settings file (~/.config/Quernix/config).
       --icons            give every output file icons made from its picture
       --strip            write no metadata (EXIF, XMP, IPTC) and no colour profile; pictures
                          with a profile are converted to sRGB first, so they still look right
-  -j, --jobs N           worker threads (default 2)
+      --quality N        the output format's quality setting, for this run
+      --set KEY=VALUE    one of the output translator's settings, for this run (repeatable;
+                         KEY as "quality" or "jpeg/quality")
+  -j, --jobs N           worker threads (default: one per core)
+      --shard K/N        converts only the inputs whose place in the sorted list (counted
+                         from 0) is K modulo N, named and numbered as in the whole list, so that
+                         N runs (on N machines) with K = 0 ... N-1 together write what one run
+                         writes
+      --memory SIZE      memory the pictures of the batch may take at once, as 800M or 2G; a
+                         worker waits while its next picture would go beyond it (default: a
+                         quarter of the physical memory)
+  -n, --dry-run          print each input and the output it would get; convert nothing
+  -q, --quiet            print only what went wrong
+  -v, --verbose          also print each input and the output written
       --list-formats     print the output formats and exit
       --list-filters     print the filter add-ons and exit
-      --no-settings      start from the default settings instead of the settings file
+      --no-settings      start from the default settings, ignoring the settings file and the
+                         translators' settings files
   -h, --help             print this text and exit
+      --version          print the version and exit
 
-A progress line (done/total, elapsed time, rate, time left) is shown when standard error is a
-terminal. At the end a summary gives the files converted, skipped and failed.
+Every input that is not converted is named on standard error with its reason. A progress line
+(done/total, elapsed time, rate, time left) is shown when standard error is a terminal. At the
+end a summary gives the files converted, skipped and failed.
 
-Exit status: 0 when every input was converted, 1 when any was skipped or failed, 2 for a bad
-command line or a format or filter that is not installed.
+Exit status: 0 when every input was converted, 1 when any input given or found in a folder
+given was not, 2 for a bad command line or a format, filter or setting that is not there.
 )";
 
 enum {
@@ -47,11 +68,60 @@ enum {
 	kOverwrite,
 	kNoOverwrite,
 	kIcons,
+	kQuality,
+	kSet,
+	kMemory,
 	kStrip,
 	kListFormats,
 	kListFilters,
 	kNoSettings,
+	kShard,
+	kVersion,
 };
+
+static bool ParseNumber(const char* text, long minimum, long maximum, long* value)
+{
+	char* end = nullptr;
+	long number = strtol(text, &end, 10);
+	if (end == text || *end != '\0' || number < minimum || number > maximum)
+		return false;
+	*value = number;
+	return true;
+}
+
+// KEY=VALUE with a whole number, or true/false, for VALUE.
+static bool ParseSetting(const char* text, std::pair<std::string, int32>* setting)
+{
+	const char* equals = strchr(text, '=');
+	if (equals == nullptr || equals == text)
+		return false;
+	const char* value = equals + 1;
+	long number;
+	if (strcasecmp(value, "true") == 0 || strcasecmp(value, "on") == 0)
+		number = 1;
+	else if (strcasecmp(value, "false") == 0 || strcasecmp(value, "off") == 0)
+		number = 0;
+	else if (!ParseNumber(value, INT32_MIN, INT32_MAX, &number))
+		return false;
+	*setting = {std::string(text, equals - text), (int32)number};
+	return true;
+}
+
+// "K/N" with 0 <= K < N.
+static bool ParseShard(const char* text, BatchOptions* options)
+{
+	char* slash = nullptr;
+	long shard = strtol(text, &slash, 10);
+	if (slash == text || *slash != '/' || shard < 0)
+		return false;
+	char* end = nullptr;
+	long count = strtol(slash + 1, &end, 10);
+	if (end == slash + 1 || *end != '\0' || count < 1 || count > 1000000 || shard >= count)
+		return false;
+	options->shard = (int32)shard;
+	options->shardCount = (int32)count;
+	return true;
+}
 
 bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string* error)
 {
@@ -67,18 +137,27 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 	    {"overwrite", no_argument, nullptr, kOverwrite},
 	    {"no-overwrite", no_argument, nullptr, kNoOverwrite},
 	    {"icons", no_argument, nullptr, kIcons},
+	    {"quality", required_argument, nullptr, kQuality},
+	    {"set", required_argument, nullptr, kSet},
 	    {"strip", no_argument, nullptr, kStrip},
 	    {"jobs", required_argument, nullptr, 'j'},
+	    {"memory", required_argument, nullptr, kMemory},
+	    {"dry-run", no_argument, nullptr, 'n'},
+	    {"quiet", no_argument, nullptr, 'q'},
+	    {"verbose", no_argument, nullptr, 'v'},
 	    {"list-formats", no_argument, nullptr, kListFormats},
 	    {"list-filters", no_argument, nullptr, kListFilters},
 	    {"no-settings", no_argument, nullptr, kNoSettings},
+	    {"shard", required_argument, nullptr, kShard},
 	    {"help", no_argument, nullptr, 'h'},
+	    {"version", no_argument, nullptr, kVersion},
 	    {nullptr, 0, nullptr, 0},
 	};
 	optind = 1;
 	opterr = 0;
 	int c;
-	while ((c = getopt_long(argc, argv, ":f:F:o:j:h", longOptions, nullptr)) != -1) {
+	while ((c = getopt_long(argc, argv, ":f:F:o:j:nqvh", longOptions, nullptr)) != -1) {
+		long number;
 		switch (c) {
 		case 'f':
 			options->format = optarg;
@@ -99,10 +178,14 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 			options->keepStructure = false;
 			break;
 		case kBaseName:
-			options->baseName = optarg;
-			break;
 		case kExtension:
-			options->extension = optarg;
+			// A slash would lead the outputs out of their folder.
+			if (strchr(optarg, '/') != nullptr) {
+				*error = std::string(c == kBaseName ? "a base name" : "an extension") +
+				         " must not hold \"/\": " + optarg;
+				return false;
+			}
+			(c == kBaseName ? options->baseName : options->extension) = optarg;
 			break;
 		case kOverwrite:
 			options->overwrite = true;
@@ -116,16 +199,47 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 		case kStrip:
 			options->strip = true;
 			break;
-		case 'j': {
-			char* end = nullptr;
-			long jobs = strtol(optarg, &end, 10);
-			if (end == optarg || *end != '\0' || jobs < 1 || jobs > 64) {
+		case kQuality:
+			if (!ParseNumber(optarg, 0, 100, &number)) {
+				*error = std::string("bad quality (0 to 100): ") + optarg;
+				return false;
+			}
+			options->quality = (int32)number;
+			break;
+		case kSet: {
+			std::pair<std::string, int32> setting;
+			if (!ParseSetting(optarg, &setting)) {
+				*error = std::string("bad setting (KEY=NUMBER): ") + optarg;
+				return false;
+			}
+			options->writeSettings.push_back(setting);
+			break;
+		}
+		case 'j':
+			if (!ParseNumber(optarg, 1, 256, &number)) {
 				*error = std::string("bad number of jobs: ") + optarg;
 				return false;
 			}
-			options->jobs = (int32)jobs;
+			options->jobs = (int32)number;
+			break;
+		case kMemory: {
+			uint64 size;
+			if (!MemoryBudget::ParseSize(optarg, &size) || size == 0) {
+				*error = std::string("bad memory size: ") + optarg;
+				return false;
+			}
+			options->memory = size;
 			break;
 		}
+		case 'n':
+			options->dryRun = true;
+			break;
+		case 'q':
+			options->quiet = true;
+			break;
+		case 'v':
+			options->verbose = true;
+			break;
 		case kListFormats:
 			options->listFormats = true;
 			break;
@@ -135,8 +249,17 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 		case kNoSettings:
 			options->noSettings = true;
 			break;
+		case kShard:
+			if (!ParseShard(optarg, options)) {
+				*error = std::string("bad shard (K/N with 0 <= K < N): ") + optarg;
+				return false;
+			}
+			break;
 		case 'h':
 			options->help = true;
+			break;
+		case kVersion:
+			options->version = true;
 			break;
 		case ':':
 			*error = std::string("option needs a value: ") + argv[optind - 1];

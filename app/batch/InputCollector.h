@@ -1,8 +1,10 @@
 // The input list of a batch, built as the main window's reader builds its image list: files and
-// folders in the order given, folders read recursively (links followed, each folder once), paths
-// already listed skipped, non-pictures left out when FilterNonImages is on, and the whole list
-// sorted with CompareFunc.
+// folders in the order given, walked with the shared InputWalker, paths already listed skipped,
+// non-pictures left out when FilterNonImages is on, and the whole list sorted with CompareFunc.
+// Whatever a user named that cannot join the list is kept with its reason.
 #pragma once
+
+#include <InputWalker.h>
 
 #include <SupportDefs.h>
 
@@ -16,23 +18,27 @@ int CompareFunc(const std::string& a, const std::string& b);
 
 class InputCollector {
 public:
-	explicit InputCollector(bool filterNonImages) : fFilterNonImages(filterNonImages) {}
+	explicit InputCollector(bool filterNonImages);
 
-	// Adds a file or a folder tree; false when path names nothing.
-	bool Add(const char* path);
+	// Adds a file or a folder tree.
+	void Add(const char* path);
 	// The list, sorted.
 	std::vector<std::string> Sorted() const;
-	// Files left out by the filter rule.
+	// Entries left out with their reasons, in the order met: a named file that is missing, no
+	// regular file or (under the filter rule) no picture; an entry of a folder that could not
+	// be read.
+	const std::vector<std::pair<std::string, std::string>>& Skipped() const { return fSkipped; }
+	// Files of folders left out by the filter rule.
 	int32 Filtered() const { return fFiltered; }
 
 private:
-	void AddFolder(const std::string& path);
-	void AddFile(const std::string& path);
+	void AddFile(const std::string& path, bool named);
 	bool IsImageOrVideo(const std::string& path) const;
 
 	bool fFilterNonImages;
 	std::vector<std::string> fList;
 	std::set<std::string> fListed;
-	std::set<std::pair<dev_t, ino_t>> fVisitedFolders;
+	std::vector<std::pair<std::string, std::string>> fSkipped;
 	int32 fFiltered = 0;
+	InputWalker fWalker;
 };

@@ -22,6 +22,10 @@ int main(int argc, char** argv)
 		fputs(kBatchUsage, stdout);
 		return 0;
 	}
+	if (options.version) {
+		printf("quernix-batch %s\n", QUERNIX_VERSION);
+		return 0;
+	}
 	BatchTool tool;
 	return tool.Run(options);
 }

@@ -3,16 +3,9 @@
 // cancelled batch says after it (BatchConverter::CurrentBatch).
 #pragma once
 
-#include <SupportDefs.h>
+#include "ConversionFailure.h"
 
-enum class FileResult {
-	kConverted,   // written
-	kWriteFailed, // read and filtered, but the output could not be written (still counted)
-	kUnreadable,  // no translator reads it: skipped, not counted
-	kVideo,       // videos are not converted yet: skipped, not counted
-	kPathTooLong, // the output path would not fit the name rules' buffers: skipped
-	kCanceled,    // the batch was cancelled before the output was placed
-};
+#include <SupportDefs.h>
 
 class BatchObserver {
 public:
@@ -21,13 +14,21 @@ public:
 	// A worker took item index (list order) off the queue; called while the queue is held, so
 	// that a window in list mode removes its first list item in step.
 	virtual void ItemTaken(int32 /*batch*/, int32 /*index*/, const char* /*path*/) {}
-	// The completed count rose.
-	virtual void CountRose(int32 /*batch*/, int32 /*completed*/, int32 /*total*/) {}
-	// How one file ended; output is empty when nothing was written.
-	virtual void FileDone(int32 /*batch*/, const char* /*input*/, const char* /*output*/,
-	                      FileResult /*result*/)
+	// A video being converted reached frame of total.
+	virtual void FrameProgress(int32 /*batch*/, const char* /*input*/, int64 /*frame*/,
+	                           int64 /*total*/)
 	{
 	}
+	// The completed count (files converted) rose.
+	virtual void CountRose(int32 /*batch*/, int32 /*completed*/, int32 /*total*/) {}
+	// How one file ended: written at output, or not converted for failure (output empty).
+	virtual void FileDone(int32 /*batch*/, const char* /*input*/, const char* /*output*/,
+	                      const ConversionFailure& /*failure*/)
+	{
+	}
+	// The batch stops early: a write failure that would repeat for every file. Once, before
+	// Finished; the items not taken stay untaken.
+	virtual void Stopped(int32 /*batch*/, const ConversionFailure& /*failure*/) {}
 	// The last worker finished the batch (never after a cancel).
 	virtual void Finished(int32 /*batch*/, int32 /*completed*/, int32 /*total*/) {}
 };

@@ -65,11 +65,25 @@ status_t WriteBitmap(BBitmap** bitmap, const OutputName& name, const WriteOption
 		if (!options.mime.empty())
 			info.SetType(options.mime.c_str());
 	}
-	if (options.overwrite) {
-		status = file.PlaceReplacing(name.path);
-		if (status == B_OK && placed != nullptr)
-			*placed = name.path;
-		return status;
-	}
-	return file.PlaceNoReplace(name, placed);
+	return PlaceFinished(&file, name, options, placed);
+}
+
+status_t PlaceFinished(OutputFile* file, const OutputName& name, const WriteOptions& options,
+                       std::string* placed)
+{
+	if (options.place)
+		return options.place(file, name, placed);
+	if (options.cancel != nullptr && options.cancel->load())
+		return B_CANCELED;
+	return PlaceOutput(file, name, options.overwrite, placed);
+}
+
+status_t PlaceOutput(OutputFile* file, const OutputName& name, bool overwrite, std::string* placed)
+{
+	if (!overwrite)
+		return file->PlaceNoReplace(name, placed);
+	status_t status = file->PlaceReplacing(name.path);
+	if (status == B_OK && placed != nullptr)
+		*placed = name.path;
+	return status;
 }

@@ -5,12 +5,14 @@
 #include <SupportDefs.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
 class BBitmap;
 class BMessage;
 class BTranslatorRoster;
+class OutputFile;
 struct OutputName;
 
 // Runs the filters named in chain, in order, over *in. A filter that is not loaded or gives no
@@ -20,6 +22,10 @@ struct OutputName;
 void RunFilterChain(const std::vector<std::string>& chain, BBitmap** in, BBitmap** out,
                     bool* inputOwned);
 
+// Places a finished output at name (*placed: the path given), or refuses with B_CANCELED.
+using OutputPlacer =
+    std::function<status_t(OutputFile* file, const OutputName& name, std::string* placed)>;
+
 struct WriteOptions {
 	uint32 type = 0;                           // the output format's type code
 	std::string mime;                          // the type the written file gets
@@ -28,6 +34,9 @@ struct WriteOptions {
 	BTranslatorRoster* roster = nullptr;       // null: the default roster
 	const std::atomic<bool>* cancel = nullptr; // set: drop the output instead of placing it
 	BMessage* extension = nullptr; // for the writer: the picture's metadata, setting overrides
+	// A batch's own placing, which takes turns with its cancel (BatchConverter); empty: the
+	// output is placed as overwrite says unless cancel is set.
+	OutputPlacer place;
 };
 
 // Writes *bitmap at name in the chosen format; the bitmap goes back into *bitmap (null if the
@@ -36,3 +45,10 @@ struct WriteOptions {
 // is the path written. B_CANCELED when cancel was set before the file was placed.
 status_t WriteBitmap(BBitmap** bitmap, const OutputName& name, const WriteOptions& options,
                      std::string* placed);
+
+// The last step of every output, a picture's or a video's: placed through options.place when
+// set, else refused when cancel is set, else placed as overwrite says.
+status_t PlaceFinished(OutputFile* file, const OutputName& name, const WriteOptions& options,
+                       std::string* placed);
+// Gives file the name name.path: replacing what is there, or at the next free " copy" name.
+status_t PlaceOutput(OutputFile* file, const OutputName& name, bool overwrite, std::string* placed);

@@ -188,6 +188,10 @@ status_t OutputFile::PlaceReplacing(const std::string& path)
 {
 	if (fStatus != B_OK || fPlaced)
 		return B_NOT_ALLOWED;
+	// The file replaced hands its permissions on: a private picture stays private.
+	struct stat replaced;
+	if (stat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+		fchmod(fFd, replaced.st_mode & 07777);
 	if (fNamed) {
 		if (rename(fNodePath.c_str(), path.c_str()) != 0)
 			return status_from_last_errno();

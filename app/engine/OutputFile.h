@@ -33,7 +33,8 @@ public:
 	// taken in the meantime, the next free " copy" name of name.unnumberedPath. The name given
 	// ends up in *placed.
 	status_t PlaceNoReplace(const OutputName& name, std::string* placed);
-	// Gives the file the name path, replacing a file there in one step.
+	// Gives the file the name path, replacing a file there in one step; the file keeps the
+	// permissions of the one it replaces.
 	status_t PlaceReplacing(const std::string& path);
 
 	// The folder part of a path, with its slash ("./" for a bare name).

@@ -1,10 +1,13 @@
 #include "OutputFormat.h"
 
+#include "FormatExtension.h"
+
 #include <TranslatorFormats.h>
 #include <TranslatorRoster.h>
 
 #include <cstring>
 #include <memory>
+#include <strings.h>
 
 template <typename Visit>
 static void ForEachOutputFormat(BTranslatorRoster* roster, Visit visit)
@@ -30,13 +33,22 @@ static bool IsNativeBitmapName(const char* name)
 	       strcmp(name, "Be Bitmap format") == 0 || strcmp(name, "Be bitmap") == 0;
 }
 
+std::vector<OutputFormat> AllOutputFormats(BTranslatorRoster* roster)
+{
+	std::vector<OutputFormat> list;
+	ForEachOutputFormat(roster, [&](translator_id id, const translation_format& format) {
+		list.push_back(OutputFormat{format.name, format.type, format.MIME, id, format.group});
+	});
+	return list;
+}
+
 std::vector<OutputFormat> MenuFormats(BTranslatorRoster* roster)
 {
 	std::vector<OutputFormat> list;
 	ForEachOutputFormat(roster, [&](translator_id id, const translation_format& format) {
 		if (format.group != B_TRANSLATOR_BITMAP || IsNativeBitmapName(format.name))
 			return;
-		list.push_back(OutputFormat{format.name, format.type, format.MIME, id});
+		list.push_back(OutputFormat{format.name, format.type, format.MIME, id, format.group});
 	});
 	return list;
 }
@@ -63,4 +75,33 @@ bool ResolveFormat(BTranslatorRoster* roster, const char* label, OutputFormat* f
 		found = true;
 	});
 	return found;
+}
+
+static bool SameText(const std::string& a, const std::string& b)
+{
+	return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+bool FindFormat(BTranslatorRoster* roster, const std::string& text, OutputFormat* format)
+{
+	if (ResolveFormat(roster, text.c_str(), format))
+		return true;
+	std::string wanted = text.starts_with(".") ? text.substr(1) : text;
+	// The first format that fits, tried from the most exact way of naming it to the loosest.
+	std::vector<OutputFormat> formats = MenuFormats(roster);
+	auto names = {
+	    +[](const OutputFormat& f) { return f.name; },
+	    +[](const OutputFormat& f) { return f.mime; },
+	    +[](const OutputFormat& f) { return UsualExtension(f.mime); },
+	    +[](const OutputFormat& f) { return f.name.substr(0, f.name.find(' ')); },
+	};
+	for (auto name : names) {
+		for (const OutputFormat& candidate : formats) {
+			if (SameText(name(candidate), wanted)) {
+				*format = candidate;
+				return true;
+			}
+		}
+	}
+	return false;
 }

@@ -71,6 +71,14 @@ static int32 FreeCopy(const std::string& path, int32 first, size_t base)
 	return copy;
 }
 
+void TakeCopyFrom(int32 first, OutputName* name)
+{
+	if (first <= 0)
+		return;
+	name->copy = FreeCopy(name->unnumberedPath, first, 0);
+	name->path = DuplicateName(name->unnumberedPath, name->copy);
+}
+
 char* MaintainDuplicate(const char* path, int n, int baseLength)
 {
 	std::string p(path);
@@ -168,9 +176,29 @@ static size_t LeafLength(const std::string& path)
 	return slash == std::string::npos ? path.size() : path.size() - slash - 1;
 }
 
-status_t MakeOutputPath(const NamingRules& rules, const char* input, int32 number, int32 width,
-                        const char* commonRoot, OutputName* output)
+status_t CheckNamingTexts(const NamingRules& rules)
 {
+	bool slash = (rules.changeBaseName && rules.baseName.find('/') != std::string::npos) ||
+	             (rules.changeExtension && rules.extension.find('/') != std::string::npos);
+	return slash ? B_BAD_VALUE : B_OK;
+}
+
+// The name the rules keep: the extension asked for, else the format's when it changed.
+static void KeptNameExtension(const NamingRules& rules, std::string* path,
+                              const std::string& formatExtension)
+{
+	if (rules.changeExtension)
+		ReplaceExtension(path, rules.extension);
+	else if (!formatExtension.empty())
+		ReplaceExtension(path, formatExtension);
+}
+
+status_t MakeOutputPath(const NamingRules& rules, const char* input, int32 number, int32 width,
+                        const char* commonRoot, OutputName* output,
+                        const std::string& formatExtension)
+{
+	if (CheckNamingTexts(rules) != B_OK)
+		return B_BAD_VALUE;
 	std::string in(input);
 	size_t slash = in.rfind('/');
 	std::string folder = slash == std::string::npos ? std::string() : in.substr(0, slash + 1);
@@ -184,15 +212,18 @@ status_t MakeOutputPath(const NamingRules& rules, const char* input, int32 numbe
 			path = folder + NumberedName(rules, number, width);
 		} else {
 			path = in;
-			if (rules.changeExtension)
-				ReplaceExtension(&path, rules.extension);
+			KeptNameExtension(rules, &path, formatExtension);
 		}
 	} else {
 		path = rules.outputFolder;
 		if (rules.maintainDirStructure) {
 			char* relative = nullptr;
 			MaintainStructure(&relative, input, commonRoot);
-			bool fits = CreateDirForMaintainStructure(&path, relative, rules.outputFolder.c_str());
+			bool fits = path.size() + strlen(relative) < kOutputPathLength;
+			if (!rules.makeFolders)
+				path += relative;
+			else
+				fits = CreateDirForMaintainStructure(&path, relative, rules.outputFolder.c_str());
 			free(relative);
 			if (!fits)
 				return B_NAME_TOO_LONG;
@@ -201,8 +232,7 @@ status_t MakeOutputPath(const NamingRules& rules, const char* input, int32 numbe
 			path += NumberedName(rules, number, width);
 		} else {
 			path += leaf;
-			if (rules.changeExtension)
-				ReplaceExtension(&path, rules.extension);
+			KeptNameExtension(rules, &path, formatExtension);
 		}
 	}
 	if (LeafLength(path) >= kOutputNameLength || path.size() >= kOutputPathLength)

@@ -21,6 +21,7 @@ struct NamingRules {
 	std::string baseName = "temp";
 	std::string extension = "temp";
 	std::string outputFolder = "/"; // ends in a slash
+	bool makeFolders = true;        // false: the structure's folders are named, not made
 };
 
 struct OutputName {
@@ -38,6 +39,9 @@ int FindWhereDiffer(const char* a, const char* b);
 // no readable file exists, with baseLength characters kept before the suffix (0: up to the
 // leaf's last dot). A new string, freed with free().
 char* MaintainDuplicate(const char* path, int n, int baseLength);
+// Moves a name that keeps existing files to the first free duplicate name from copy number first
+// on (0 leaves it as it is).
+void TakeCopyFrom(int32 first, OutputName* name);
 // The duplicate name number copy of path: 0 is path itself.
 std::string DuplicateName(const std::string& path, int32 copy);
 // Sets *relative (through strNEWcpy) to the folder of input relative to the common root.
@@ -53,7 +57,14 @@ int32 CounterWidth(int32 batchSize);
 // when both are equally long), with its trailing slash.
 std::string CommonRoot(const char* first, const char* last);
 
-// The output path of input for the file numbered number. B_NAME_TOO_LONG when the path or its
-// name part would not fit the rules' buffers.
+// B_BAD_VALUE when the base name or the extension text holds a slash, which would lead an output
+// out of its folder.
+status_t CheckNamingTexts(const NamingRules& rules);
+
+// The output path of input for the file numbered number. formatExtension, when not empty,
+// replaces the input's extension of a name the rules keep (ChangedExtension: the output is in
+// another format than the input). B_NAME_TOO_LONG when the path or its name part would not fit
+// the rules' buffers.
 status_t MakeOutputPath(const NamingRules& rules, const char* input, int32 number, int32 width,
-                        const char* commonRoot, OutputName* output);
+                        const char* commonRoot, OutputName* output,
+                        const std::string& formatExtension = std::string());

@@ -9,8 +9,9 @@
 #include <NodeInfo.h>
 #include <Window.h>
 
-#include <dirent.h>
-#include <sys/stat.h>
+#include <ConversionFailure.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -20,7 +21,13 @@ const size_t kRunLength = 512;
 } // namespace
 
 InputReader::InputReader(ImageListView* list, BWindow* window, bool filterNonImages)
-    : fList(list), fWindow(window), fFilterNonImages(filterNonImages)
+    : fList(list), fWindow(window), fFilterNonImages(filterNonImages),
+      fWalker([this](const std::string& path, bool) { AddFile(path); },
+              [](const std::string& path, const std::string& reason) {
+	              printf("%s: %s\n", EscapeControls(path).c_str(), reason.c_str());
+	              fflush(stdout);
+              },
+              &InputReader::Canceled)
 {
 }
 
@@ -51,15 +58,7 @@ bool InputReader::Listed(const std::string& path) const
 
 bool InputReader::Add(const char* path)
 {
-	if (Canceled())
-		return false;
-	struct stat st;
-	if (stat(path, &st) != 0)
-		return true;
-	if (S_ISDIR(st.st_mode))
-		return AddFolder(path, st);
-	AddFile(path);
-	return true;
+	return fWalker.AddNamed(path);
 }
 
 void InputReader::AddFile(const std::string& path)
@@ -70,50 +69,6 @@ void InputReader::AddFile(const std::string& path)
 	fPendingSet.insert(path);
 	if (fPending.size() >= kRunLength)
 		Flush();
-}
-
-bool InputReader::AddFolder(const std::string& folder)
-{
-	struct stat st;
-	if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-		return true;
-	return AddFolder(folder, st);
-}
-
-bool InputReader::AddFolder(const std::string& folder, const struct stat& st)
-{
-	if (!fVisited.insert({st.st_dev, st.st_ino}).second)
-		return true;
-	DIR* dir = opendir(folder.c_str());
-	if (dir == nullptr)
-		return true;
-	std::string prefix = folder;
-	if (prefix.empty() || prefix.back() != '/')
-		prefix.push_back('/');
-	bool going = true;
-	while (struct dirent* entry = readdir(dir)) {
-		if (Canceled()) {
-			going = false;
-			break;
-		}
-		std::string name = entry->d_name;
-		if (name == "." || name == "..")
-			continue;
-		std::string path = prefix + name;
-		struct stat child;
-		if (stat(path.c_str(), &child) != 0)
-			continue;
-		if (S_ISDIR(child.st_mode)) {
-			if (!AddFolder(path, child)) {
-				going = false;
-				break;
-			}
-		} else {
-			AddFile(path);
-		}
-	}
-	closedir(dir);
-	return going;
 }
 
 bool InputReader::Accepted(const std::string& path) const

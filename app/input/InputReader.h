@@ -1,18 +1,17 @@
-// Adds files and folder trees to the image list for one reader thread: skips paths already
-// listed, applies the filter rule, never enters a folder twice (so a link to a parent folder
-// ends), and hands new items to the list in runs, each under one window lock.
+// Adds files and folder trees to the image list for one reader thread: walks them with the
+// shared InputWalker (special files left out, unreadable entries said on standard output with
+// their reason, links listed under their targets, each folder read once), skips paths already
+// listed, applies the filter rule, and hands new items to the list in runs, each under one
+// window lock.
 #pragma once
+
+#include "InputWalker.h"
 
 #include <MimeType.h>
 
-#include <set>
 #include <string>
 #include <unordered_set>
-#include <utility>
 #include <vector>
-
-#include <sys/stat.h>
-#include <sys/types.h>
 
 class BWindow;
 class ImageListView;
@@ -23,12 +22,11 @@ public:
 	InputReader(ImageListView* list, BWindow* window, bool filterNonImages);
 	~InputReader();
 
-	// A file or a folder (links followed). False once a cancel was asked for.
+	// A file or a folder (links followed), every file of a folder tree in the order of the file
+	// system. False once a cancel was asked for.
 	bool Add(const char* path);
 	// A file under the filter rule, unless it is listed already.
 	void AddFile(const std::string& path);
-	// Every file of the folder tree, in the order of the file system.
-	bool AddFolder(const std::string& folder);
 	// Hands over what is pending; sorts the whole list when sort is set.
 	void Finish(bool sort);
 
@@ -40,8 +38,6 @@ public:
 
 private:
 	bool Accepted(const std::string& path) const;
-	// The folder walk, given the folder's stat so that no entry is stat'ed twice.
-	bool AddFolder(const std::string& folder, const struct stat& st);
 	void Flush();
 
 	ImageListView* fList;
@@ -51,5 +47,5 @@ private:
 	BMimeType fVideo{"video"};
 	std::vector<std::string> fPending;
 	std::unordered_set<std::string> fPendingSet;
-	std::set<std::pair<dev_t, ino_t>> fVisited;
+	InputWalker fWalker;
 };

@@ -42,6 +42,8 @@ PrefsStorage::~PrefsStorage()
 	}
 	FreeText(ChangeBaseNameText);
 	FreeText(ChangeExtentionNameText);
+	free(SupportMailAddress);
+	free(MakerWebPage);
 }
 
 static void SetOption(PrefsOption& option, bool value, BRect frame, const char* label)
@@ -63,6 +65,8 @@ void PrefsStorage::SetDefaults()
 	MainWindowTopLeft = BPoint(10, 30);
 	PrefsWindowTopLeft = BPoint(50, 50);
 	FeedbackWindowTopLeft = BPoint(50, 50);
+	strNEWcpy(&SupportMailAddress, "support@quernix.example");
+	strNEWcpy(&MakerWebPage, "https://quernix.example/");
 
 	SetOption(FilterNonImages, true, BRect(5, 15, 335, 50),
 	          "Filter non-image/non-video files when dropped onto list.");

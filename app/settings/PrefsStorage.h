@@ -51,6 +51,10 @@ public:
 	PrefsOption SnapToScreenEdge;
 	PrefsOption ShowThumbnailSelected;
 	PrefsOption DeleteImageList;
+
+	// Where feedback mail goes and the page the about window's logo opens; owned.
+	char* SupportMailAddress = nullptr;
+	char* MakerWebPage = nullptr;
 };
 
 extern PrefsStorage* gPrefs;

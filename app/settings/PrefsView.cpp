@@ -115,8 +115,11 @@ void PrefsView::LoadPanel(int32 panel)
 		if (control.text != nullptr) {
 			PrefsText& entry = gPrefs->*control.text;
 			snprintf(name, sizeof(name), "TextControl%d", (int)control.number);
-			auto* field = new BTextControl(entry.frame, name, nullptr, entry.text, nullptr,
-			                               B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
+			// The record's frames are taller than a line: from a flat frame the field takes
+			// the height of its font, so that the two naming fields do not overlap.
+			BRect frame(entry.frame.left, entry.frame.top, entry.frame.right, entry.frame.top);
+			auto* field = new BTextControl(frame, name, nullptr, entry.text, nullptr, B_FOLLOW_NONE,
+			                               B_WILL_DRAW | B_NAVIGABLE);
 			field->SetDivider(0);
 			field->TextView()->SetMaxBytes(entry.maxBytes);
 			TextControl(control.number) = field;

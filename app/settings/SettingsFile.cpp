@@ -183,6 +183,8 @@ void EverySetting(Visitor& v, Prefs& prefs, View& view)
 	v.Option("SnapToScreenEdge", prefs.SnapToScreenEdge.value);
 	v.Option("ShowThumbnailSelected", prefs.ShowThumbnailSelected.value);
 	v.Option("DeleteImageList", prefs.DeleteImageList.value);
+	v.String("SupportMailAddress", prefs.SupportMailAddress);
+	v.String("MakerWebPage", prefs.MakerWebPage);
 }
 
 } // namespace

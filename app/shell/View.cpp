@@ -2,6 +2,8 @@
 // frame, in the order the window shows them.
 #include "View.h"
 
+#include <DefaultOutputFolder.h>
+
 #include "AppGlobals.h"
 #include "ConversionObserver.h"
 #include "FilterListView.h"
@@ -76,7 +78,7 @@ View::View(BRect frame) : BView(frame, "QuernixView", B_FOLLOW_ALL, B_WILL_DRAW 
 	gLoadedFilters = 0;
 
 	SettingsFile::CreateFolders();
-	strNEWcpy(&fSettings.OutputDirectoryPath, gAppPath != nullptr ? gAppPath : "/");
+	strNEWcpy(&fSettings.OutputDirectoryPath, DefaultOutputFolder().c_str());
 	LoadPrefs();
 	gConversionInProgress = false;
 	gDirDropInProgress = false;

@@ -5,13 +5,14 @@
 #include "ConversionObserver.h"
 #include "FilterListView.h"
 #include "ImageListView.h"
+#include "InfoAlert.h"
 
 #include <BatchConverter.h>
 #include <ConversionGlobals.h>
+#include <MemoryBudget.h>
 #include <OutputFormat.h>
 #include <PrefsStorage.h>
 
-#include <Alert.h>
 #include <Button.h>
 #include <Directory.h>
 #include <ListItem.h>
@@ -80,11 +81,18 @@ void View::DoConversion()
 	settings.generateIcons = gPrefs->GenerateFileIcon.value;
 	settings.listMode = gPrefs->DeleteImageList.value;
 	settings.roster = fRoster;
+	settings.memoryBudget = MemoryBudget::DefaultSize();
 	fObserver->SetListMode(settings.listMode);
 
-	if (fConverter->Start(settings, fObserver.get()) != B_OK) {
+	ConversionFailure failure;
+	if (fConverter->Start(settings, fObserver.get(), nullptr, &failure) != B_OK) {
 		fConvertButton->SetLabel("Convert");
 		gConversionInProgress = false;
+		// One message for a batch that could write no file at all.
+		std::string text = failure.Failed() ? failure.Text() : "Could not start the conversion.";
+		printf("%s\n", text.c_str());
+		fflush(stdout);
+		fStatusBar->SetText(text.c_str());
 	}
 }
 
@@ -95,6 +103,8 @@ void View::CancelConversion()
 	gConversionInProgress = false;
 	fStatusBar->Reset();
 	fStatusBar->SetText("canceled");
+	// The files the cancel caught in the middle, and those that failed, are listed again.
+	fObserver->ReturnItems(fConverter->NotConverted());
 }
 
 void View::TranslatorSettings()
@@ -109,9 +119,7 @@ void View::TranslatorSettings()
 	if (status != B_OK || view == nullptr) {
 		if (status == B_OK)
 			status = B_ERROR;
-		BAlert* alert = new BAlert(nullptr, strerror(status), "OK", nullptr, nullptr,
-		                           B_WIDTH_AS_USUAL, B_INFO_ALERT);
-		alert->Go(nullptr);
+		ShowInfoAlert(strerror(status));
 		return;
 	}
 	BLooper* looper = nullptr;

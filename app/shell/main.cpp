@@ -21,6 +21,10 @@ static bool HaveScreen()
 
 int main(int argc, char** argv)
 {
+	if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+		printf("Quernix %s\n", QUERNIX_VERSION);
+		return 0;
+	}
 	if (!HaveScreen()) {
 		const char* display = getenv("DISPLAY");
 		fprintf(stderr,

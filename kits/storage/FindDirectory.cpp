@@ -40,19 +40,20 @@ std::string BaseFolder(const char* variable, const char* fallback)
 	return JoinPath(HomeFolder(), fallback);
 }
 
-// XDG_DESKTOP_DIR from user-dirs.dirs: a line XDG_DESKTOP_DIR="$HOME/Desktop" or an absolute path.
-std::string DesktopFolder()
+// A folder of the desktop's user-dirs.dirs, as xdg-user-dir gives it: a line such as
+// XDG_DESKTOP_DIR="$HOME/Desktop" or with an absolute path; else fallback in the home folder.
+std::string UserDirsFolder(const char* name, const char* fallback)
 {
 	std::string home = HomeFolder();
 	std::string file = JoinPath(BaseFolder("XDG_CONFIG_HOME", ".config"), "user-dirs.dirs");
 	if (FILE* dirs = fopen(file.c_str(), "r")) {
 		char line[B_PATH_NAME_LENGTH];
 		std::string found;
+		std::string key = std::string("XDG_") + name + "_DIR=\"";
 		while (fgets(line, sizeof(line), dirs) != nullptr) {
-			const char key[] = "XDG_DESKTOP_DIR=\"";
-			if (strncmp(line, key, sizeof(key) - 1) != 0)
+			if (strncmp(line, key.c_str(), key.size()) != 0)
 				continue;
-			std::string value = line + sizeof(key) - 1;
+			std::string value = line + key.size();
 			size_t quote = value.find('"');
 			if (quote == std::string::npos)
 				continue;
@@ -66,14 +67,14 @@ std::string DesktopFolder()
 		if (!found.empty())
 			return NormalizePath(found.c_str());
 	}
-	return JoinPath(home, "Desktop");
+	return JoinPath(home, fallback);
 }
 
 std::string FolderFor(directory_which which)
 {
 	switch (which) {
 	case B_DESKTOP_DIRECTORY:
-		return DesktopFolder();
+		return UserDirsFolder("DESKTOP", "Desktop");
 	case B_TRASH_DIRECTORY:
 		return JoinPath(BaseFolder("XDG_DATA_HOME", ".local/share"), "Trash/files");
 	case B_SYSTEM_DIRECTORY:
@@ -93,6 +94,8 @@ std::string FolderFor(directory_which which)
 		return BaseFolder("XDG_DATA_HOME", ".local/share");
 	case B_USER_CACHE_DIRECTORY:
 		return BaseFolder("XDG_CACHE_HOME", ".cache");
+	case B_USER_PICTURES_DIRECTORY:
+		return UserDirsFolder("PICTURES", "Pictures");
 	}
 	return std::string();
 }

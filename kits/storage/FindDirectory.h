@@ -19,6 +19,7 @@ enum directory_which {
 	B_USER_SETTINGS_DIRECTORY, // $XDG_CONFIG_HOME, default ~/.config
 	B_USER_DATA_DIRECTORY,     // $XDG_DATA_HOME, default ~/.local/share
 	B_USER_CACHE_DIRECTORY,    // $XDG_CACHE_HOME, default ~/.cache
+	B_USER_PICTURES_DIRECTORY, // the desktop's pictures folder, default ~/Pictures
 };
 
 // With createIt, the folder is made (with its missing parents) when absent.

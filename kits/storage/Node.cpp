@@ -137,6 +137,10 @@ status_t BNode::OpenNode(const std::string& path, int flags, bool allowPathOnly)
 	CloseNode();
 	if (path.size() >= B_PATH_NAME_LENGTH)
 		return B_NAME_TOO_LONG;
+	// A node opened for its stat and attributes alone never waits: opening a FIFO or a device
+	// for reading would block until a peer comes.
+	if (allowPathOnly)
+		flags |= O_NONBLOCK;
 	int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
 	if (fd < 0 && errno == EACCES && allowPathOnly && (flags & O_ACCMODE) == O_RDONLY &&
 	    (flags & (O_CREAT | O_TRUNC)) == 0) {

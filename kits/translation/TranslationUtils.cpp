@@ -2,11 +2,14 @@
 
 #include "BitmapStream.h"
 #include "BitsReader.h"
+#include "PictureMetadata.h"
+#include "SRGBConverter.h"
 #include "TranslatorFormats.h"
 #include "TranslatorRoster.h"
 
 #include <Bitmap.h>
 #include <File.h>
+#include <Message.h>
 
 BBitmap* BTranslationUtils::GetBitmap(const char* path, BTranslatorRoster* roster)
 {
@@ -70,5 +73,14 @@ BBitmap* BTranslationUtils::GetBitmap(BPositionIO* stream, BTranslatorRoster* ro
 	BBitmap* bitmap = nullptr;
 	if (bitmapStream.DetachBitmap(&bitmap) != B_OK)
 		return nullptr;
+	return bitmap;
+}
+
+BBitmap* BTranslationUtils::GetDisplayBitmap(const char* path, BTranslatorRoster* roster)
+{
+	BMessage metadata;
+	BBitmap* bitmap = GetBitmapFile(path, roster, &metadata);
+	if (bitmap != nullptr)
+		SRGBConverter::ConvertBitmap(bitmap, PictureMetadata::From(&metadata).icc);
 	return bitmap;
 }

@@ -23,6 +23,9 @@ public:
 	                              BMessage* ioExtension);
 	static BBitmap* GetBitmap(BPositionIO* stream, BTranslatorRoster* roster,
 	                          BMessage* ioExtension);
+	// The file's picture for the screen, which is taken to be sRGB: a picture with a colour
+	// profile comes converted to sRGB. For showing only; writing it loses the profile's colours.
+	static BBitmap* GetDisplayBitmap(const char* path, BTranslatorRoster* roster = NULL);
 
 private:
 	BTranslationUtils() = delete;

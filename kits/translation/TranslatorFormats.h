@@ -30,6 +30,8 @@ enum {
 	B_WEBP_FORMAT = 'WEBP',
 	B_AVIF_FORMAT = 'AVIF',
 	B_JPEG2000_FORMAT = 'JP2 ',
+	B_HEIF_FORMAT = 'HEIF', // HEIF with HEVC pictures (HEIC)
+	B_JXL_FORMAT = 'JXL ',
 };
 
 // The native bitmap format ('bits'): this header, every field stored big-endian, followed by

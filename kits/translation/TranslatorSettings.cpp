@@ -20,8 +20,17 @@ TranslatorSettings::TranslatorSettings(const char* fileName, const Setting* sett
 		fValues[i] = settings[i].defaultValue;
 }
 
+std::atomic<bool> TranslatorSettings::sUseFiles{true};
+
+void TranslatorSettings::UseFiles(bool use)
+{
+	sUseFiles = use;
+}
+
 std::string TranslatorSettings::Path() const
 {
+	if (!sUseFiles)
+		return std::string();
 	char folder[PATH_MAX];
 	if (find_directory(B_USER_SETTINGS_DIRECTORY, (dev_t)-1, false, folder, sizeof(folder)) != B_OK)
 		return std::string();
@@ -147,6 +156,8 @@ status_t TranslatorSettings::SetValue(int32 index, int32 value)
 
 status_t TranslatorSettings::Save()
 {
+	if (!sUseFiles)
+		return B_NOT_ALLOWED;
 	char folder[PATH_MAX];
 	if (find_directory(B_USER_SETTINGS_DIRECTORY, (dev_t)-1, true, folder, sizeof(folder)) != B_OK)
 		return B_ERROR;

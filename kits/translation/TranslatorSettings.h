@@ -13,6 +13,7 @@
 
 #include <SupportDefs.h>
 
+#include <atomic>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -44,10 +45,17 @@ public:
 	// Adds every current value to message as an int32 field named by its key.
 	status_t AddTo(BMessage* message);
 
-	// The settings file's path.
+	// The settings file's path; "" while the files are not used.
 	std::string Path() const;
 
+	// Whether the translators of this process read and write their settings files (the
+	// default). Without them every setting has its default unless a call overrides it: a run
+	// that must not depend on what a user chose before.
+	static void UseFiles(bool use);
+
 private:
+	static std::atomic<bool> sUseFiles;
+
 	void ReloadIfChanged();
 	void Parse(const std::string& text);
 	status_t Save();

@@ -28,3 +28,8 @@ void WriterMetadata::Prepare(BitsReader* reader, uint32 holds, bool grayRows)
 		fBlocks.iptc.clear();
 	exif_set_dimensions(fBlocks.exif, (uint32)reader->Width(), (uint32)reader->Height());
 }
+
+void WriterMetadata::ConvertToSRGB(const BMessage* ioExtension, BitsReader* reader)
+{
+	WriterMetadata(ioExtension, false).Prepare(reader, 0, reader->IsGray());
+}

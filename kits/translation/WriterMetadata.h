@@ -27,6 +27,10 @@ public:
 	// not of the space written (an RGB profile for grey rows, a grey one for colour rows).
 	void Prepare(BitsReader* reader, uint32 holds, bool grayRows);
 
+	// For writers of formats that hold no metadata and no profile, after reader->ReadHeader():
+	// the rows of a picture with a profile come converted to sRGB.
+	static void ConvertToSRGB(const BMessage* ioExtension, BitsReader* reader);
+
 	// The blocks to embed; empty when there is nothing to embed.
 	const MetadataBlock& Exif() const { return fBlocks.exif; }
 	const MetadataBlock& Xmp() const { return fBlocks.xmp; }

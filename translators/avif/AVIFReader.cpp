@@ -1,6 +1,7 @@
 #include "AVIFReader.h"
 
 #include "AVIFFormats.h"
+#include "AVIFMetadata.h"
 
 #include <BitsWriter.h>
 #include <DataIO.h>
@@ -41,7 +42,7 @@ status_t avif_identify(BPositionIO* source, translator_info* outInfo)
 	return B_OK;
 }
 
-status_t avif_read(BPositionIO* source, BPositionIO* destination)
+status_t avif_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
 	size_t size = 0;
 	std::unique_ptr<uint8[]> data = BPrivate::read_rest_of_source(source, &size);
@@ -54,8 +55,8 @@ status_t avif_read(BPositionIO* source, BPositionIO* destination)
 	int64 limit = std::min<int64>(BPrivate::pixel_limit(), decoder->imageSizeLimit);
 	decoder->imageSizeLimit = (uint32_t)limit;
 	decoder->maxThreads = 1;
-	decoder->ignoreExif = AVIF_TRUE;
-	decoder->ignoreXMP = AVIF_TRUE;
+	decoder->ignoreExif = ioExtension == NULL ? AVIF_TRUE : AVIF_FALSE;
+	decoder->ignoreXMP = ioExtension == NULL ? AVIF_TRUE : AVIF_FALSE;
 	if (avifDecoderSetIOMemory(decoder.get(), data.get(), size) != AVIF_RESULT_OK ||
 	    avifDecoderParse(decoder.get()) != AVIF_RESULT_OK)
 		return B_ILLEGAL_DATA;
@@ -85,5 +86,8 @@ status_t avif_read(BPositionIO* source, BPositionIO* destination)
 	// Opaque pictures get an alpha of 255.
 	if (avifImageYUVToRGB(image, &rgb) != AVIF_RESULT_OK)
 		return B_ILLEGAL_DATA;
-	return writer.CommitImage();
+	status = writer.CommitImage();
+	if (status != B_OK || ioExtension == NULL)
+		return status;
+	return avif_metadata(image).ReplaceIn(ioExtension);
 }

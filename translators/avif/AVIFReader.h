@@ -6,8 +6,11 @@
 
 #include <TranslationDefs.h>
 
+class BMessage;
 class BPositionIO;
 
 // Checks the file type box for an AVIF brand without decoding; fills outInfo for an AVIF file.
 status_t avif_identify(BPositionIO* source, translator_info* outInfo);
-status_t avif_read(BPositionIO* source, BPositionIO* destination);
+// Hands the file's EXIF, XMP and ICC profile over in ioExtension (see PictureMetadata.h) when
+// it is not NULL.
+status_t avif_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination);

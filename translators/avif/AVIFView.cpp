@@ -7,5 +7,6 @@ AVIFView::AVIFView(BRect frame)
 {
 	AddSlider(kAVIFQuality, "quality", "Quality (100: lossless)", 0, 100, "Smaller", "Better");
 	AddSlider(kAVIFSpeed, "speed", "Encoder speed", 0, 10, "Smaller", "Faster");
+	AddKeepMetadataCheckBox(kAVIFKeepMetadata);
 	FinishLayout();
 }

@@ -1,9 +1,11 @@
 #include "AVIFWriter.h"
 
+#include "AVIFMetadata.h"
 #include "AVIFSettings.h"
 
 #include <BitsReader.h>
 #include <DataIO.h>
+#include <WriterMetadata.h>
 
 #include <avif/avif.h>
 
@@ -37,6 +39,9 @@ status_t avif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	if (status != B_OK)
 		return status;
 	std::vector<int32> settings = avif_settings().Snapshot(ioExtension);
+	WriterMetadata metadata(ioExtension, settings[kAVIFKeepMetadata] != 0);
+	metadata.Prepare(
+	    &reader, WriterMetadata::kExif | WriterMetadata::kXmp | WriterMetadata::kProfile, false);
 	int32 width = reader.Width(), height = reader.Height();
 	bool lossless = settings[kAVIFQuality] == 100;
 	bool alpha = reader.HasAlpha();
@@ -68,6 +73,7 @@ status_t avif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	if (avifImageRGBToYUV(image.get(), &rgb) != AVIF_RESULT_OK)
 		return B_ERROR;
 	pixels.reset();
+	avif_set_metadata(image.get(), metadata);
 
 	std::unique_ptr<avifEncoder, EncoderDestroy> encoder(avifEncoderCreate());
 	if (encoder == NULL)

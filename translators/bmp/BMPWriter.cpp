@@ -5,6 +5,7 @@
 
 #include <BitsReader.h>
 #include <DataIO.h>
+#include <WriterMetadata.h>
 
 #include <cstring>
 #include <memory>
@@ -32,6 +33,8 @@ status_t bmp_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	status_t status = reader.ReadHeader();
 	if (status != B_OK)
 		return status;
+	// The format holds no colour profile: the picture is written in sRGB.
+	WriterMetadata::ConvertToSRGB(ioExtension, &reader);
 	int32 bits = bmp_settings().Snapshot(ioExtension)[kBMPBits];
 	if (bits != 24 && bits != 32)
 		bits = reader.HasAlpha() ? 32 : 24;

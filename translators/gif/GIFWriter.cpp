@@ -4,6 +4,7 @@
 
 #include <BitsReader.h>
 #include <DataIO.h>
+#include <WriterMetadata.h>
 
 #include <gif_lib.h>
 #include <libimagequant.h>
@@ -152,6 +153,8 @@ status_t gif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	status_t status = reader.ReadHeader();
 	if (status != B_OK)
 		return status;
+	// The format holds no colour profile: the picture is written in sRGB.
+	WriterMetadata::ConvertToSRGB(ioExtension, &reader);
 	int32 width = reader.Width(), height = reader.Height();
 	if (width > kMaxSide || height > kMaxSide)
 		return B_NOT_SUPPORTED;

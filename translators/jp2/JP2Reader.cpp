@@ -1,5 +1,6 @@
 #include "JP2Reader.h"
 
+#include "JP2Boxes.h"
 #include "JP2Formats.h"
 #include "JP2Stream.h"
 
@@ -7,6 +8,7 @@
 #include <DataIO.h>
 #include <PixelLimit.h>
 #include <ReaderSupport.h>
+#include <SRGBConverter.h>
 
 #include <algorithm>
 #include <cstring>
@@ -42,26 +44,8 @@ off_t codestreamStart(BPositionIO* source, off_t base, OPJ_CODEC_FORMAT codec)
 {
 	if (codec == OPJ_CODEC_J2K)
 		return base;
-	off_t at = base;
-	for (int box = 0; box < 64; box++) {
-		uint8 header[16];
-		if (source->ReadAt(at, header, 8) != 8)
-			return -1;
-		uint64 length = bigEndian32(header);
-		off_t headerSize = 8;
-		if (length == 1) { // a 64-bit length follows the type
-			if (source->ReadAt(at + 8, header + 8, 8) != 8)
-				return -1;
-			length = (uint64)bigEndian32(header + 8) << 32 | bigEndian32(header + 12);
-			headerSize = 16;
-		}
-		if (memcmp(header + 4, "jp2c", 4) == 0)
-			return at + headerSize;
-		if (length < (uint64)headerSize || length > (uint64)INT64_MAX - at)
-			return -1; // a last box running to the end, or a broken length
-		at += (off_t)length;
-	}
-	return -1;
+	JP2Box box;
+	return jp2_find_box(source, base, "jp2c", NULL, &box) ? box.content : -1;
 }
 
 // Checks the picture size that the codestream's size marker gives against the pixel limit,
@@ -176,7 +160,7 @@ status_t jp2_identify(BPositionIO* source, translator_info* outInfo)
 	return B_OK;
 }
 
-status_t jp2_read(BPositionIO* source, BPositionIO* destination)
+status_t jp2_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
 	JP2Stream data = {source, source->Position()};
 	uint8 head[12];
@@ -219,5 +203,16 @@ status_t jp2_read(BPositionIO* source, BPositionIO* destination)
 	if (!opj_decode(codec.get(), stream.get(), image.get()) ||
 	    !opj_end_decompress(codec.get(), stream.get()))
 		return B_ILLEGAL_DATA;
-	return convert(image.get(), width, height, alpha, &writer);
+	status = convert(image.get(), width, height, alpha, &writer);
+	if (status != B_OK || ioExtension == NULL)
+		return status;
+
+	PictureMetadata metadata;
+	const uint8* profile = image->icc_profile_buf;
+	uint32 profileLength = image->icc_profile_len;
+	if (SRGBConverter::ProfileSpace(profile, profileLength) == 'RGB ')
+		metadata.icc.assign(profile, profile + profileLength);
+	if (format == OPJ_CODEC_JP2)
+		metadata.xmp = jp2_read_xmp(source, data.base);
+	return metadata.ReplaceIn(ioExtension);
 }

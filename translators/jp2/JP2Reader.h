@@ -6,9 +6,12 @@
 
 #include <TranslationDefs.h>
 
+class BMessage;
 class BPositionIO;
 
 // Checks the JP2 signature box or the codestream's first markers without decoding; fills
 // outInfo for JPEG 2000.
 status_t jp2_identify(BPositionIO* source, translator_info* outInfo);
-status_t jp2_read(BPositionIO* source, BPositionIO* destination);
+// Hands the file's colour profile and XMP over in ioExtension (see PictureMetadata.h) when it is
+// not NULL.
+status_t jp2_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination);

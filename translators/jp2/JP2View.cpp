@@ -8,5 +8,6 @@ JP2View::JP2View(BRect frame)
 	AddCheckBox(kJP2Lossless, "lossless", "Lossless");
 	AddSlider(kJP2Quality, "quality", "Quality when not lossless", 1, 100, "Smaller", "Better");
 	AddCheckBox(kJP2Codestream, "codestream", "Bare codestream (.j2k)");
+	AddKeepMetadataCheckBox(kJP2KeepMetadata);
 	FinishLayout();
 }

@@ -1,10 +1,12 @@
 #include "JP2Writer.h"
 
+#include "JP2Boxes.h"
 #include "JP2Settings.h"
 #include "JP2Stream.h"
 
 #include <BitsReader.h>
 #include <DataIO.h>
+#include <WriterMetadata.h>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +65,12 @@ status_t jp2_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	std::vector<int32> settings = jp2_settings().Snapshot(ioExtension);
 	int32 width = reader.Width(), height = reader.Height();
 	uint32 components = reader.IsGray() ? 1 : reader.HasAlpha() ? 4 : 3;
+	OPJ_CODEC_FORMAT format = settings[kJP2Codestream] != 0 ? OPJ_CODEC_J2K : OPJ_CODEC_JP2;
+	// A bare codestream has no boxes to hold a profile or XMP.
+	WriterMetadata metadata(ioExtension, settings[kJP2KeepMetadata] != 0);
+	metadata.Prepare(&reader,
+	                 format == OPJ_CODEC_JP2 ? WriterMetadata::kXmp | WriterMetadata::kProfile : 0,
+	                 components == 1);
 
 	opj_image_cmptparm_t parameters[4] = {};
 	for (uint32 i = 0; i < components; i++) {
@@ -97,9 +105,13 @@ status_t jp2_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	encoding.tcp_mct = components >= 3 ? 1 : 0;
 	encoding.numresolution = resolutionsFor(width, height);
 
-	OPJ_CODEC_FORMAT format = settings[kJP2Codestream] != 0 ? OPJ_CODEC_J2K : OPJ_CODEC_JP2;
-	std::unique_ptr<opj_codec_t, JP2CodecDestroy> codec(opj_create_compress(format));
-	JP2Stream data = {destination, destination->Position()};
+	// OpenJPEG writes no colour profile: with one, the boxes around the codestream are ours.
+	const MetadataBlock& profile = metadata.Profile();
+	BMallocIO codestream;
+	BPositionIO* output = profile.empty() ? destination : &codestream;
+	std::unique_ptr<opj_codec_t, JP2CodecDestroy> codec(
+	    opj_create_compress(profile.empty() ? format : OPJ_CODEC_J2K));
+	JP2Stream data = {output, output->Position()};
 	std::unique_ptr<opj_stream_t, JP2StreamDestroy> stream(open_jp2_stream(&data, false));
 	if (codec == NULL || stream == NULL)
 		return B_NO_MEMORY;
@@ -108,5 +120,14 @@ status_t jp2_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	    !opj_start_compress(codec.get(), image.get(), stream.get()) ||
 	    !opj_encode(codec.get(), stream.get()) || !opj_end_compress(codec.get(), stream.get()))
 		return B_IO_ERROR;
+	if (!profile.empty()) {
+		JP2Header header = {(uint32)width, (uint32)height, (uint16)components};
+		status = jp2_write_file(destination, header, profile, (const uint8*)codestream.Buffer(),
+		                        codestream.BufferLength());
+		if (status != B_OK)
+			return status;
+	}
+	if (!metadata.Xmp().empty())
+		return jp2_append_xmp(destination, metadata.Xmp());
 	return B_OK;
 }

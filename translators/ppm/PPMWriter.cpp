@@ -4,6 +4,7 @@
 
 #include <BitsReader.h>
 #include <DataIO.h>
+#include <WriterMetadata.h>
 
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,8 @@ status_t ppm_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	status_t status = reader.ReadHeader();
 	if (status != B_OK)
 		return status;
+	// The format holds no colour profile: the picture is written in sRGB.
+	WriterMetadata::ConvertToSRGB(ioExtension, &reader);
 	std::vector<int32> settings = ppm_settings().Snapshot(ioExtension);
 	int format = settings[kPPMFormat];
 	if (format == kPPMAuto)

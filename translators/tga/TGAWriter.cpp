@@ -5,6 +5,7 @@
 
 #include <BitsReader.h>
 #include <DataIO.h>
+#include <WriterMetadata.h>
 
 #include <cstring>
 #include <memory>
@@ -50,6 +51,8 @@ status_t tga_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	status_t status = reader.ReadHeader();
 	if (status != B_OK)
 		return status;
+	// The format holds no colour profile: the picture is written in sRGB.
+	WriterMetadata::ConvertToSRGB(ioExtension, &reader);
 	int32 width = reader.Width();
 	int32 height = reader.Height();
 	if (width > 0xffff || height > 0xffff)

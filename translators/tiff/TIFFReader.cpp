@@ -1,6 +1,7 @@
 #include "TIFFReader.h"
 
 #include "TIFFFormats.h"
+#include "TIFFMetadata.h"
 #include "TIFFStream.h"
 
 #include <BitsWriter.h>
@@ -271,7 +272,7 @@ status_t tiff_identify(BPositionIO* source, translator_info* outInfo)
 	return B_OK;
 }
 
-status_t tiff_read(BPositionIO* source, BPositionIO* destination)
+status_t tiff_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
 	TIFFStream stream = {source, source->Position()};
 	TIFF* tiff = open_tiff_stream(&stream, "r");
@@ -288,6 +289,11 @@ status_t tiff_read(BPositionIO* source, BPositionIO* destination)
 	if (status == B_OK)
 		status =
 		    direct ? readDirect(tiff, layout, &writer) : readThroughRGBA(tiff, layout, &writer);
+	PictureMetadata metadata;
+	if (status == B_OK && ioExtension != NULL)
+		metadata = tiff_metadata(tiff, source, stream.base);
 	TIFFClose(tiff);
+	if (status == B_OK && ioExtension != NULL)
+		status = metadata.ReplaceIn(ioExtension);
 	return status;
 }

@@ -7,8 +7,11 @@
 
 #include <TranslationDefs.h>
 
+class BMessage;
 class BPositionIO;
 
 // Checks the byte order mark and the version without decoding; fills outInfo for a TIFF.
 status_t tiff_identify(BPositionIO* source, translator_info* outInfo);
-status_t tiff_read(BPositionIO* source, BPositionIO* destination);
+// Hands the file's ICC profile, XMP and IPTC over in ioExtension (see PictureMetadata.h) when
+// it is not NULL.
+status_t tiff_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination);

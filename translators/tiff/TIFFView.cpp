@@ -7,5 +7,6 @@ TIFFView::TIFFView(BRect frame)
 {
 	AddChoice(kTIFFCompression, "compression", "Compression:", {"None", "LZW", "Deflate (zlib)"},
 	          {kTIFFNone, kTIFFLZW, kTIFFDeflate});
+	AddKeepMetadataCheckBox(kTIFFKeepMetadata);
 	FinishLayout();
 }

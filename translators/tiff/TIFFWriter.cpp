@@ -1,10 +1,12 @@
 #include "TIFFWriter.h"
 
+#include "TIFFMetadata.h"
 #include "TIFFSettings.h"
 #include "TIFFStream.h"
 
 #include <BitsReader.h>
 #include <DataIO.h>
+#include <WriterMetadata.h>
 
 #include <cstring>
 #include <memory>
@@ -61,10 +63,21 @@ status_t tiff_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	status_t status = reader.ReadHeader();
 	if (status != B_OK)
 		return status;
-	int32 compression = tiff_settings().Value(kTIFFCompression, ioExtension);
+	std::vector<int32> settings = tiff_settings().Snapshot(ioExtension);
+	int32 compression = settings[kTIFFCompression];
 
 	uint16_t samples = reader.IsGray() ? 1 : reader.HasAlpha() ? 4 : 3;
-	TIFFStream stream = {destination, destination->Position()};
+	WriterMetadata metadata(ioExtension, settings[kTIFFKeepMetadata] != 0);
+	metadata.Prepare(&reader,
+	                 WriterMetadata::kExif | WriterMetadata::kXmp | WriterMetadata::kIptc |
+	                     WriterMetadata::kProfile,
+	                 samples == 1);
+	// EXIF is added to the finished file, which needs reading back: the file is made in memory
+	// then, as destinations may be write-only.
+	BMallocIO memory;
+	bool exif = !metadata.Exif().empty();
+	BPositionIO* output = exif ? &memory : destination;
+	TIFFStream stream = {output, output->Position()};
 	TIFF* tiff = open_tiff_stream(&stream, "w");
 	if (tiff == NULL)
 		return B_IO_ERROR;
@@ -86,10 +99,17 @@ status_t tiff_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	if (tag != COMPRESSION_NONE)
 		TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
 	TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+	tiff_set_metadata(tiff, metadata);
 
 	status = writeRows(tiff, &reader, samples);
 	if (status == B_OK && !TIFFWriteDirectory(tiff))
 		status = B_IO_ERROR;
 	TIFFClose(tiff);
+	if (status != B_OK || !exif)
+		return status;
+	status = tiff_add_exif(&memory, 0, metadata.Exif());
+	if (status == B_OK && destination->Write(memory.Buffer(), memory.BufferLength()) !=
+	                          (ssize_t)memory.BufferLength())
+		status = B_IO_ERROR;
 	return status;
 }

@@ -5,8 +5,10 @@
 
 #include <TranslationDefs.h>
 
+class BMessage;
 class BPositionIO;
 
 // Checks the RIFF container's header without decoding; fills outInfo for a WebP file.
 status_t webp_identify(BPositionIO* source, translator_info* outInfo);
-status_t webp_read(BPositionIO* source, BPositionIO* destination);
+// Hands the file's metadata over in ioExtension (see PictureMetadata.h) when it is not NULL.
+status_t webp_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination);

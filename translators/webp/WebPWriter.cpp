@@ -1,9 +1,11 @@
 #include "WebPWriter.h"
 
+#include "WebPMetadata.h"
 #include "WebPSettings.h"
 
 #include <BitsReader.h>
 #include <DataIO.h>
+#include <WriterMetadata.h>
 
 #include <webp/encode.h>
 
@@ -38,6 +40,11 @@ status_t webp_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	if (width > kMaxSide || height > kMaxSide)
 		return B_NOT_SUPPORTED;
 	std::vector<int32> settings = webp_settings().Snapshot(ioExtension);
+	WriterMetadata metadata(ioExtension, settings[kWebPKeepMetadata] != 0);
+	metadata.Prepare(
+	    &reader, WriterMetadata::kExif | WriterMetadata::kXmp | WriterMetadata::kProfile, false);
+	bool embeds =
+	    !metadata.Exif().empty() || !metadata.Xmp().empty() || !metadata.Profile().empty();
 
 	WebPConfig config;
 	if (!WebPConfigInit(&config))
@@ -71,9 +78,23 @@ status_t webp_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 		}
 	}
 
-	picture.writer = writeOut;
-	picture.custom_ptr = destination;
-	if (!WebPEncode(&config, &picture))
+	if (!embeds) {
+		picture.writer = writeOut;
+		picture.custom_ptr = destination;
+		if (!WebPEncode(&config, &picture))
+			return picture.error_code == VP8_ENC_ERROR_OUT_OF_MEMORY ? B_NO_MEMORY : B_IO_ERROR;
+		return B_OK;
+	}
+	// The metadata chunks go around the encoded picture, so it is encoded in memory first.
+	WebPMemoryWriter memory;
+	WebPMemoryWriterInit(&memory);
+	picture.writer = WebPMemoryWrite;
+	picture.custom_ptr = &memory;
+	if (!WebPEncode(&config, &picture)) {
+		WebPMemoryWriterClear(&memory);
 		return picture.error_code == VP8_ENC_ERROR_OUT_OF_MEMORY ? B_NO_MEMORY : B_IO_ERROR;
-	return B_OK;
+	}
+	status = webp_write_with_metadata(memory.mem, memory.size, metadata, destination);
+	WebPMemoryWriterClear(&memory);
+	return status;
 }

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -24,6 +26,14 @@ namespace {
 uint32 Gradient(int32 x, int32 y)
 {
 	return 0xff000000u | (uint32)(x * 20) << 16 | (uint32)(y * 30) << 8 | (uint32)(x + y);
+}
+
+std::string Slurp(const std::string& path)
+{
+	std::ifstream file(path);
+	std::stringstream text;
+	text << file.rdbuf();
+	return text.str();
 }
 
 uint32 SeeThrough(int32 x, int32 y)
@@ -101,8 +111,10 @@ TEST_F(BatchTest, ConvertsFiltersAndTypesEveryReadableFile)
 
 	EXPECT_EQ(observer.finishedCompleted, 3) << "the unreadable file is not counted";
 	EXPECT_EQ(observer.finishedTotal, 4);
-	EXPECT_EQ(observer.results[FileResult::kConverted], 3);
-	EXPECT_EQ(observer.results[FileResult::kUnreadable], 1);
+	EXPECT_EQ(observer.results[ConversionFailure::kNone], 3);
+	EXPECT_EQ(observer.reasons[text], "not a picture");
+	EXPECT_EQ(converter.Failed(), 1);
+	EXPECT_EQ(converter.NotConverted(), std::vector<std::string>{text});
 	EXPECT_EQ(OutputNames(), (std::set<std::string>{"p000.png", "p001.png", "p002.png"}));
 	EXPECT_FALSE(gConversionInProgress);
 
@@ -220,6 +232,8 @@ TEST_F(BatchTest, CancelStopsAtAFileBoundaryAndLeavesNoPartialFile)
 		snooze(1000);
 	ASSERT_FALSE(converter.IsRunning());
 	EXPECT_FALSE(gConversionInProgress);
+	// What the cancel caught in the middle is listed as not converted, and never placed later.
+	std::vector<std::string> caught = converter.NotConverted();
 	fs::create_directories(fRoot.Path() + "second");
 	BatchSettings second = Settings(Pictures(2, "in2/", "q"));
 	second.naming.outputFolder = fRoot.Path() + "second/";
@@ -234,6 +248,8 @@ TEST_F(BatchTest, CancelStopsAtAFileBoundaryAndLeavesNoPartialFile)
 	std::set<std::string> names = OutputNames();
 	EXPECT_LT(names.size(), 40u);
 	EXPECT_GE(names.size(), 3u);
+	for (const std::string& input : caught)
+		EXPECT_EQ(names.count(fs::path(input).filename()), 0u) << input << " caught and placed";
 	for (const std::string& name : names) {
 		EXPECT_EQ(name.rfind(".quernix", 0), std::string::npos) << "temporary file left";
 		auto picture = ReadPicture(fRoot.Path() + "out/" + name);
@@ -290,46 +306,110 @@ TEST_F(BatchTest, ReplacingTheInputItself)
 	EXPECT_EQ(files, 2) << "the input and its copy, nothing left over";
 }
 
-TEST_F(BatchTest, SkippedFilesAreSaidOnStandardOutput)
+TEST_F(BatchTest, EveryFileNotConvertedIsNamedWithItsReason)
 {
 	std::vector<std::string> inputs = Pictures(2);
-	std::string video = fRoot.Path() + "in/clip.mp4";
-	std::ofstream(video) << "not really a video";
+	std::string in = fRoot.Path() + "in/";
+	std::string truncated = in + "cut.png";
 	{
-		BNode node(video.c_str());
-		BNodeInfo(&node).SetType("video/mp4");
+		std::string whole = Slurp(inputs[1]);
+		std::ofstream(truncated) << whole.substr(0, whole.size() / 2);
 	}
-	inputs.push_back(video);
-	BatchSettings settings = Settings(inputs);
-	settings.naming.changeBaseName = true;
-	settings.naming.baseName = std::string(600, 'b'); // beyond the name buffer
-	settings.inputs = {inputs[0], video};
+	std::string fifo = in + "pipe.png";
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+	std::string missing = in + "gone.png";
+	std::string large = in + "large.png";
+	WritePng(large, 40, 30, Gradient);
+
+	struct Case {
+		std::string input;
+		std::string reason;
+	} cases[] = {
+	    {truncated, "damaged or truncated"},
+	    {fifo, "cannot read: not a regular file"}, // never opened for reading: it would block
+	    {missing, "cannot read: No such file or directory"},
+	    {large, "too large (40 × 30 beyond the limit)"},
+	};
+	BatchSettings settings = Settings({});
+	settings.inputs.push_back(inputs[0]);
+	for (const Case& c : cases)
+		settings.inputs.push_back(c.input);
+	setenv("QUERNIX_MAX_PIXELS", "1000", 1);
 	BatchConverter converter;
 	RecordingObserver observer;
-	testing::internal::CaptureStdout();
 	Run(converter, settings, observer);
-	std::string printed = testing::internal::GetCapturedStdout();
-	EXPECT_EQ(observer.results[FileResult::kPathTooLong], 1);
-	EXPECT_EQ(observer.results[FileResult::kVideo], 1);
-	EXPECT_EQ(observer.finishedCompleted, 0);
-	EXPECT_NE(printed.find(inputs[0] + ": the output path is too long; skipped\n"),
-	          std::string::npos)
-	    << printed;
-	EXPECT_NE(printed.find(video + ": videos are not converted yet; skipped\n"), std::string::npos)
-	    << printed;
-	EXPECT_TRUE(OutputNames().empty());
+	unsetenv("QUERNIX_MAX_PIXELS");
+	for (const Case& c : cases)
+		EXPECT_EQ(observer.reasons[c.input], c.reason) << c.input;
+	EXPECT_EQ(observer.finishedCompleted, 1);
+	EXPECT_EQ(converter.Failed(), (int32)std::size(cases));
+	EXPECT_EQ(OutputNames(), std::set<std::string>{"p000.png"});
+
+	// A name too long for the rules is a write that cannot be made.
+	settings.inputs = {inputs[1]};
+	settings.naming.changeBaseName = true;
+	settings.naming.baseName = std::string(600, 'b');
+	RecordingObserver tooLong;
+	Run(converter, settings, tooLong);
+	EXPECT_NE(tooLong.reasons[inputs[1]].find(": File name too long"), std::string::npos)
+	    << tooLong.reasons[inputs[1]];
 }
 
-TEST_F(BatchTest, AWriteThatFailsIsCountedAndReported)
+TEST_F(BatchTest, AnotherFormatTakesItsExtensionTheSameKeepsTheName)
+{
+	BatchSettings settings = Settings(Pictures(1));
+	settings.naming.changeExtension = false;
+	OutputFormat jpeg;
+	ASSERT_TRUE(ResolveFormat(BTranslatorRoster::Default(), "JPEG image", &jpeg));
+	settings.outputType = jpeg.type;
+	settings.outputMime = jpeg.mime;
+	BatchConverter converter;
+	RecordingObserver toJpeg;
+	Run(converter, settings, toJpeg);
+	EXPECT_EQ(toJpeg.outputs[settings.inputs[0]], fRoot.Path() + "out/p000.jpg");
+	EXPECT_EQ(StoredType(fRoot.Path() + "out/p000.jpg"), "image/jpeg");
+
+	settings = Settings(settings.inputs);
+	settings.naming.changeExtension = false;
+	RecordingObserver toPng;
+	Run(converter, settings, toPng);
+	EXPECT_EQ(toPng.outputs[settings.inputs[0]], fRoot.Path() + "out/p000.png");
+}
+
+TEST_F(BatchTest, AWriteThatFailsIsNamedAndNotCounted)
 {
 	BatchSettings settings = Settings(Pictures(1));
 	settings.outputType = 'NONE'; // no translator writes it
 	BatchConverter converter;
 	RecordingObserver observer;
 	Run(converter, settings, observer);
-	EXPECT_EQ(observer.finishedCompleted, 1);
-	EXPECT_EQ(observer.results[FileResult::kWriteFailed], 1);
+	EXPECT_EQ(observer.finishedCompleted, 0);
+	EXPECT_EQ(converter.Failed(), 1);
+	EXPECT_EQ(observer.reasons[settings.inputs[0]].rfind(
+	              "cannot write " + fRoot.Path() + "out/p000.png: ", 0),
+	          0u)
+	    << observer.reasons[settings.inputs[0]];
 	EXPECT_TRUE(OutputNames().empty()) << "no empty or partial file";
+}
+
+TEST_F(BatchTest, AnOutputFolderThatCannotBeMadeStartsNoBatch)
+{
+	std::ofstream(fRoot.Path() + "file") << "a file where a folder should be";
+	BatchSettings settings = Settings(Pictures(3));
+	settings.naming.outputFolder = fRoot.Path() + "file/out/";
+	BatchConverter converter;
+	RecordingObserver observer;
+	ConversionFailure why;
+	EXPECT_NE(converter.Start(settings, &observer, nullptr, &why), B_OK);
+	EXPECT_EQ(why.Text(), "cannot write " + settings.naming.outputFolder + ": Not a directory");
+	EXPECT_FALSE(converter.IsRunning());
+	EXPECT_FALSE(gConversionInProgress);
+	EXPECT_TRUE(observer.reasons.empty()) << "one message, not one per file";
+
+	settings.naming.outputFolder = fRoot.Path() + "out/";
+	settings.naming.changeBaseName = true;
+	settings.naming.baseName = "../escape";
+	EXPECT_EQ(converter.Start(settings, &observer, nullptr, &why), B_BAD_VALUE);
 }
 
 } // namespace

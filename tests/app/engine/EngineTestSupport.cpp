@@ -69,11 +69,20 @@ void RecordingObserver::CountRose(int32, int32 completed, int32)
 		onCount(completed);
 }
 
-void RecordingObserver::FileDone(int32, const char* input, const char* output, FileResult result)
+void RecordingObserver::FileDone(int32, const char* input, const char* output,
+                                 const ConversionFailure& failure)
 {
 	std::lock_guard<std::mutex> locker(lock);
 	outputs[input] = output;
-	results[result]++;
+	results[failure.What()]++;
+	if (failure.Failed())
+		reasons[input] = failure.Text();
+}
+
+void RecordingObserver::Stopped(int32, const ConversionFailure& failure)
+{
+	std::lock_guard<std::mutex> locker(lock);
+	stops.push_back(failure.Text());
 }
 
 void RecordingObserver::Finished(int32, int32 completed, int32 total)

@@ -24,7 +24,9 @@ class RecordingObserver : public BatchObserver {
 public:
 	void ItemTaken(int32 batch, int32 index, const char* path) override;
 	void CountRose(int32 batch, int32 completed, int32 total) override;
-	void FileDone(int32 batch, const char* input, const char* output, FileResult result) override;
+	void FileDone(int32 batch, const char* input, const char* output,
+	              const ConversionFailure& failure) override;
+	void Stopped(int32 batch, const ConversionFailure& failure) override;
 	void Finished(int32 batch, int32 completed, int32 total) override;
 
 	// Waits (up to 30 s) for Finished; false when it did not come.
@@ -34,7 +36,9 @@ public:
 	std::vector<int32> taken;
 	std::vector<int32> counts;
 	std::map<std::string, std::string> outputs; // input -> output
-	std::map<FileResult, int32> results;
+	std::map<ConversionFailure::Kind, int32> results;
+	std::map<std::string, std::string> reasons; // input -> the failure's text
+	std::vector<std::string> stops;
 	int32 finishedCompleted = -1;
 	int32 finishedTotal = -1;
 	int32 finishedCalls = 0;

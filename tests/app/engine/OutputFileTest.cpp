@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,9 +84,13 @@ TEST(OutputFile, ReplacingSwapsTheWholeFileAtOnce)
 	OutputFile file(folder.Path());
 	Write(file, "new");
 	EXPECT_EQ(Contents(path), "an old and much longer file") << "untouched until placed";
+	ASSERT_EQ(chmod(path.c_str(), 0600), 0);
 	ASSERT_EQ(file.PlaceReplacing(path), B_OK);
 	EXPECT_EQ(Contents(path), "new");
 	EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"picture.png"});
+	struct stat st;
+	ASSERT_EQ(stat(path.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0600u) << "a private picture stays private when replaced";
 }
 
 TEST(OutputFile, MissingFolderFails)

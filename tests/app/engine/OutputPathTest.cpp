@@ -1,4 +1,5 @@
 // The output path and name rules, on a folder tree of the test's own.
+#include <FormatExtension.h>
 #include <OutputPath.h>
 #include <PrefsStorage.h>
 
@@ -185,6 +186,67 @@ TEST_F(OutputPathTest, PathsBeyondTheBuffersAreRefused)
 	while (deep.size() < 1300)
 		deep += "folder/";
 	EXPECT_EQ(MakeOutputPath(rules, (deep + "a.bmp").c_str(), 1, 1, "/", &name), B_NAME_TOO_LONG);
+}
+
+// The desktop reads the extension: an output in another format than its input's takes its
+// format's extension, unless the rules name the extension or the name is made from a base name.
+TEST_F(OutputPathTest, AChangedFormatChangesTheExtension)
+{
+	struct Case {
+		const char* leaf;
+		const char* inputMime;
+		const char* outputMime;
+		bool base;
+		bool extension;
+		const char* expected;
+	} cases[] = {
+	    {"beach.png", "image/png", "image/jpeg", false, false, "out/beach.jpg"},
+	    {"beach.jpeg", "image/jpeg", "image/jpeg", false, false, "out/beach.jpeg"},
+	    {"beach.jpg", "image/jpg", "image/jpeg", false, false, "out/beach.jpg"},
+	    {"scan.TIFF", "image/tiff", "image/png", false, false, "out/scan.png"},
+	    {"notes", "image/bmp", "image/webp", false, false, "out/notes.webp"},
+	    {"a.b.gif", "image/gif", "image/x-portable-pixmap", false, false, "out/a.b.ppm"},
+	    {"a.png", "image/png", "image/x-targa", false, false, "out/a.tga"},
+	    {"a.png", "image/png", "image/avif", false, false, "out/a.avif"},
+	    {"a.png", "image/png", "image/jp2", false, false, "out/a.jp2"},
+	    {"a.png", "image/png", "image/tiff", false, false, "out/a.tif"},
+	    {"a.png", "image/png", "image/gif", false, false, "out/a.gif"},
+	    {"a.png", "image/png", "image/bmp", false, false, "out/a.bmp"},
+	    {"a.png", "image/png", "image/jpeg", false, true, "out/a.jpg"}, // X = jpg asked for
+	    {"a.png", "image/png", "image/webp", false, true, "out/a.jpg"},
+	    {"a.png", "image/png", "image/webp", true, false, "out/holiday07"},
+	    {"a.png", "image/png", "application/x-unknown", false, false, "out/a.png"},
+	};
+	for (const Case& c : cases) {
+		NamingRules rules = Rules(false, false, c.base, c.extension);
+		OutputName name;
+		std::string input = fRoot + "pics/" + c.leaf;
+		ASSERT_EQ(MakeOutputPath(rules, input.c_str(), 7, 2, fRoot.c_str(), &name,
+		                         ChangedExtension(c.inputMime, c.outputMime)),
+		          B_OK);
+		EXPECT_EQ(name.path, fRoot + c.expected) << c.leaf << " " << c.outputMime;
+	}
+	// In place, a picture of another format no longer takes the original's name.
+	NamingRules rules = Rules(true, false, false, false);
+	OutputName name;
+	std::string input = fRoot + "pics/beach.png";
+	ASSERT_EQ(MakeOutputPath(rules, input.c_str(), 0, 1, fRoot.c_str(), &name,
+	                         ChangedExtension("image/png", "image/jpeg")),
+	          B_OK);
+	EXPECT_EQ(name.path, fRoot + "pics/beach.jpg");
+}
+
+TEST_F(OutputPathTest, NamingTextsWithASlashAreRefused)
+{
+	for (auto [base, extension] : {std::pair{"../x", "jpg"}, {"a/b", "jpg"}, {"x", "j/../../p"}}) {
+		NamingRules rules = Rules(false, false, true, true);
+		rules.baseName = base;
+		rules.extension = extension;
+		OutputName name;
+		std::string input = fRoot + "pics/beach.png";
+		EXPECT_EQ(MakeOutputPath(rules, input.c_str(), 7, 2, fRoot.c_str(), &name), B_BAD_VALUE)
+		    << base << " " << extension;
+	}
 }
 
 TEST(PathHelpers, FindLastOccuranceAndFindWhereDiffer)

@@ -85,6 +85,8 @@ TEST_F(SettingsFileTest, StartUpMakesTheFoldersAndTheFirstSaveAllTwentyEightSett
 	    {"SnapToScreenEdge", "1"},
 	    {"ShowThumbnailSelected", "1"},
 	    {"DeleteImageList", "1"},
+	    {"SupportMailAddress", "support@quernix.example"},
+	    {"MakerWebPage", "https://quernix.example/"},
 	};
 	for (const Expected& e : texts)
 		EXPECT_EQ(Text(e.name), e.text) << e.name;
@@ -94,7 +96,7 @@ TEST_F(SettingsFileTest, StartUpMakesTheFoldersAndTheFirstSaveAllTwentyEightSett
 	char name[B_ATTR_NAME_LENGTH];
 	while (node.GetNextAttrName(name) == B_OK)
 		count++;
-	EXPECT_EQ(count, 28);
+	EXPECT_EQ(count, 30);
 	for (const char* colour : {"DragBoxColor", "ConversionStatusColor", "FilterBoxColor",
 	                           "FileOptionsBoxColor", "MainBackgroundViewColor"}) {
 		attr_info info;

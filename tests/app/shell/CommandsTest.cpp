@@ -19,7 +19,11 @@
 #include <StringView.h>
 #include <TranslationUtils.h>
 
+#include <filesystem>
+#include <set>
+
 using namespace harness;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -117,9 +121,9 @@ TEST_F(MainWindowTest, ConvertWritesTheListThroughTheChosenFormatAndFilters)
 	Locked([&] { EXPECT_EQ(fView->StatusBar()->CurrentValue(), fView->StatusBar()->MaxValue()); });
 	EXPECT_EQ(Paths().size(), 2u) << "the list stays without DeleteImageList";
 
-	// The names keep the inputs' (the extension is changed only when asked), the contents and
-	// the type are the chosen format's.
-	for (const char* name : {"left.ppm", "right.ppm"}) {
+	// The names keep the inputs' stems; the extension, the contents and the type are the
+	// chosen format's.
+	for (const char* name : {"left.png", "right.png"}) {
 		std::string path = out + name;
 		EXPECT_EQ(ReadFile(path).substr(1, 3), "PNG") << path;
 		BBitmap* bitmap = BTranslationUtils::GetBitmapFile(path.c_str());
@@ -170,9 +174,20 @@ TEST_F(MainWindowTest, ConvertDuringABatchCancelsItAndConvertStartsAgain)
 		fView->Window()->SetPulseRate(200000);
 	});
 	fView->Converter()->Wait();
-	size_t left = Paths().size();
-	EXPECT_GT(left, 0u) << "untaken items stay listed in list mode";
-	EXPECT_LT(left, 60u);
+	// Every input is either written or listed again: the untaken ones stayed, and those the
+	// cancel caught in the middle came back.
+	std::set<std::string> stems;
+	for (const std::string& path : Paths())
+		stems.insert(fs::path(path).stem());
+	size_t listed = stems.size();
+	EXPECT_EQ(listed, Paths().size()) << "none listed twice";
+	for (const auto& entry : fs::recursive_directory_iterator(out)) {
+		if (entry.is_regular_file()) {
+			EXPECT_TRUE(stems.insert(entry.path().stem()).second) << entry.path() << " listed";
+		}
+	}
+	EXPECT_EQ(stems.size(), 60u) << "nothing vanished: " << testing::PrintToString(stems);
+	EXPECT_GT(listed, 0u);
 
 	Post(kConvert);
 	EXPECT_TRUE(WaitUntil([&] { return !gConversionInProgress; }, 60000000));

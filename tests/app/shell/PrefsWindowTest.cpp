@@ -26,8 +26,9 @@ protected:
 			Locked([&] { window = fView->PreferencesWindow(); });
 			return window != nullptr;
 		});
-		if (window != nullptr)
+		if (window != nullptr) {
 			EXPECT_TRUE(HeadlessScreen::WaitForIdle(window));
+		}
 		return window;
 	}
 

@@ -326,7 +326,8 @@ TEST_F(ProgramTest, AFolderDroppedFiltersChosenAndConvertPressedWritesTheFiles)
 	ASSERT_TRUE(WaitUntil([&] { return Names(fOutput).size() == 2; }, 20000000));
 	snooze(1000000);
 
-	EXPECT_EQ(Names(fOutput), (std::vector<std::string>{"one.ppm", "two.ppm"}));
+	// Written as PNG, so named so: the desktop goes by the extension.
+	EXPECT_EQ(Names(fOutput), (std::vector<std::string>{"one.png", "two.png"}));
 	for (const std::string& name : Names(fOutput)) {
 		std::string path = fOutput + name;
 		BNode node(path.c_str());

@@ -1,5 +1,5 @@
-// Truncated, corrupt and oversized TIFF, GIF, WebP, AVIF and JPEG 2000 files give an error
-// (NULL), never a crash or a picture made of what was missing.
+// Truncated, corrupt and oversized TIFF, GIF, WebP, AVIF, JPEG 2000, HEIF and JPEG XL files give an
+// error (NULL), never a crash or a picture made of what was missing.
 
 #include "TranslatorTestSupport.h"
 
@@ -35,6 +35,9 @@ const Kind kKinds[] = {
     {"AVIF", B_AVIF_FORMAT, nullptr, 0},
     {"JP2", B_JPEG2000_FORMAT, nullptr, 0},
     {"JPEG 2000 codestream", B_JPEG2000_FORMAT, "jp2/codestream", 1},
+    {"HEIF", B_HEIF_FORMAT, nullptr, 0},
+    {"JPEG XL", B_JXL_FORMAT, nullptr, 0},
+    {"JPEG XL lossless", B_JXL_FORMAT, "jxl/quality", 100},
 };
 
 Bytes EncodeKind(const Kind& kind, const BBitmap& picture)
@@ -87,7 +90,10 @@ TEST(MoreDamagedFileTest, CorruptFiles)
 	BMessage codestream;
 	codestream.AddInt32("jp2/codestream", 1);
 	Bytes j2k = Encode(*picture, B_JPEG2000_FORMAT, &codestream);
+	Bytes heif = Encode(*picture, B_HEIF_FORMAT);
+	Bytes jxl = Encode(*picture, B_JXL_FORMAT);
 	ASSERT_TRUE(!tiff.empty() && !gif.empty() && !webp.empty() && !avif.empty() && !j2k.empty());
+	ASSERT_TRUE(!heif.empty() && !jxl.empty());
 
 	struct Case {
 		const char* what;
@@ -138,6 +144,22 @@ TEST(MoreDamagedFileTest, CorruptFiles)
 	for (size_t i = 60; i + 2 < b.size(); i++)
 		b[i] = (uint8)(i * 41);
 	cases.push_back({"JPEG 2000 coded data overwritten", b});
+	b = heif;
+	mdat = Find(b, "mdat");
+	ASSERT_LT(mdat, b.size());
+	for (size_t i = mdat + 4; i < b.size(); i++)
+		b[i] = (uint8)(i * 29);
+	cases.push_back({"HEIF coded data overwritten", b});
+	b = heif;
+	ispe = Find(b, "ispe");
+	ASSERT_LT(ispe + 16, b.size());
+	for (size_t i = ispe + 8; i < ispe + 16; i++)
+		b[i] = 0x7f;
+	cases.push_back({"HEIF enormous size", b});
+	b = jxl;
+	for (size_t i = 2; i < b.size(); i++)
+		b[i] = (uint8)(i * 37);
+	cases.push_back({"JPEG XL garbage after the signature", b});
 
 	for (const Case& c : cases)
 		EXPECT_EQ(Decode(c.file), nullptr) << c.what;

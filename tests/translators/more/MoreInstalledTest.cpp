@@ -29,7 +29,9 @@ struct Expected {
 const Expected kExpected[] = {
     {"AVIF images", B_AVIF_FORMAT, "image/avif", "AVIF image"},
     {"GIF images", B_GIF_FORMAT, "image/gif", "GIF image"},
+    {"HEIF images", B_HEIF_FORMAT, "image/heic", "HEIF image"},
     {"JPEG 2000 images", B_JPEG2000_FORMAT, "image/jp2", "JPEG 2000 image"},
+    {"JPEG XL images", B_JXL_FORMAT, "image/jxl", "JPEG XL image"},
     {"TIFF images", B_TIFF_FORMAT, "image/tiff", "TIFF image"},
     {"WebP images", B_WEBP_FORMAT, "image/webp", "WebP image"},
 };
@@ -97,6 +99,11 @@ TEST(MoreInstalledTest, ConfigurationViewChangesReachTheNextTranslation)
 		// Whether a file shows the changed setting.
 		bool (*changed)(const Bytes& file);
 	};
+	// Lossless: the picture's colours come back exactly.
+	auto exactColours = [](const Bytes& file) {
+		auto back = Decode(file);
+		return back != nullptr && ColourPSNR(*MakePicture(64, 48, B_RGB32), *back) == 99;
+	};
 	const Case cases[] = {
 	    {"TIFF images", "None", 1, 0, B_TIFF_FORMAT,
 	     // Uncompressed 64 x 48 RGB holds every byte of the picture.
@@ -105,11 +112,9 @@ TEST(MoreInstalledTest, ConfigurationViewChangesReachTheNextTranslation)
 	     [](const Bytes& file) { return file.size() > 16 && memcmp(&file[12], "VP8L", 4) == 0; }},
 	    {"JPEG 2000 images", "codestream", 1, 0, B_JPEG2000_FORMAT,
 	     [](const Bytes& file) { return file.size() > 2 && file[0] == 0xff && file[1] == 0x4f; }},
-	    {"AVIF images", "quality", 100, 60, B_AVIF_FORMAT,
-	     [](const Bytes& file) {
-		     auto back = Decode(file);
-		     return back != nullptr && ColourPSNR(*MakePicture(64, 48, B_RGB32), *back) == 99;
-	     }},
+	    {"AVIF images", "quality", 100, 60, B_AVIF_FORMAT, exactColours},
+	    {"HEIF images", "quality", 100, 75, B_HEIF_FORMAT, exactColours},
+	    {"JPEG XL images", "quality", 100, 90, B_JXL_FORMAT, exactColours},
 	};
 	auto picture = MakePicture(64, 48, B_RGB32);
 	for (const Case& c : cases) {

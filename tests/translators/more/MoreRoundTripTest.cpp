@@ -1,6 +1,6 @@
-// TIFF, GIF, WebP, AVIF and JPEG 2000 written through the roster and read back, in every pixel
-// layout: exact where the format is lossless, close (colour PSNR) where it is lossy, alpha kept
-// where the format holds it (GIF holds one bit of it).
+// TIFF, GIF, WebP, AVIF, JPEG 2000, HEIF and JPEG XL written through the roster and read back, in
+// every pixel layout: exact where the format is lossless, close (colour PSNR) where it is lossy,
+// alpha kept where the format holds it (GIF holds one bit of it).
 
 #include "TranslatorTestSupport.h"
 
@@ -46,6 +46,10 @@ const Variant kVariants[] = {
      kClose,
      kFullAlpha,
      30},
+    {"HEIF lossy", B_HEIF_FORMAT, {}, kClose, kFullAlpha, 30},
+    {"HEIF quality 100", B_HEIF_FORMAT, {{"heif/quality", 100}}, kExact, kFullAlpha, 0},
+    {"JPEG XL lossy", B_JXL_FORMAT, {}, kClose, kFullAlpha, 30},
+    {"JPEG XL quality 100", B_JXL_FORMAT, {{"jxl/quality", 100}}, kExact, kFullAlpha, 0},
 };
 
 // The shared layouts and one with far more than 256 colours, for GIF's quantising.

@@ -399,9 +399,9 @@ static long MotifFunctions(uint32 flags)
 		functions |= kMotifClose;
 	if (!(flags & B_NOT_MINIMIZABLE))
 		functions |= kMotifMinimize;
-	bool fixedSize = (flags & B_NOT_RESIZABLE) ||
-	                 (flags & (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE)) ==
-	                     (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
+	bool fixedSize =
+	    (flags & B_NOT_RESIZABLE) || (flags & (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE)) ==
+	                                     (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
 	if (!fixedSize)
 		functions |= kMotifResize;
 	if (!fixedSize && !(flags & B_NOT_ZOOMABLE))

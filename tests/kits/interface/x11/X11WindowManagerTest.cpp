@@ -74,8 +74,7 @@ public:
 		unsigned char* data = nullptr;
 		if (XGetWindowProperty(fDisplay, window,
 		                       XInternAtom(fDisplay, "_NET_WM_ALLOWED_ACTIONS", False), 0, 64,
-		                       False, XA_ATOM, &type, &format, &count, &after,
-		                       &data) == Success &&
+		                       False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
 		    data != nullptr && format == 32) {
 			for (unsigned long i = 0; i < count; i++) {
 				char* name = XGetAtomName(fDisplay, ((Atom*)data)[i]);
@@ -100,8 +99,8 @@ public:
 		unsigned long after = 0;
 		unsigned char* data = nullptr;
 		long functions = -1;
-		if (XGetWindowProperty(fDisplay, window, hints, 0, 5, False, hints, &type, &format,
-		                       &count, &after, &data) == Success &&
+		if (XGetWindowProperty(fDisplay, window, hints, 0, 5, False, hints, &type, &format, &count,
+		                       &after, &data) == Success &&
 		    data != nullptr && format == 32 && count == 5 && (((long*)data)[0] & 1))
 			functions = ((long*)data)[1];
 		if (data != nullptr)
@@ -185,12 +184,12 @@ TEST(X11WindowManager, AWindowShownAgainKeepsItsPlace)
 		window->Show();
 		WaitIdle(window);
 		if (xid == 0) {
-			ASSERT_TRUE(WaitUntil([&] { return (xid = observer.Find("wm showings")) != 0; },
-			                      kManagerWait));
+			ASSERT_TRUE(
+			    WaitUntil([&] { return (xid = observer.Find("wm showings")) != 0; }, kManagerWait));
 		}
 		ASSERT_TRUE(WaitUntil([&] { return observer.IsFramed(xid); }, kManagerWait));
-		EXPECT_TRUE(WaitUntil(
-		    [&] { return observer.ContentOnScreen(xid) == BPoint(240, 180); }, kManagerWait))
+		EXPECT_TRUE(WaitUntil([&] { return observer.ContentOnScreen(xid) == BPoint(240, 180); },
+		                      kManagerWait))
 		    << "showing " << showing << ": " << observer.ContentOnScreen(xid).x << ", "
 		    << observer.ContentOnScreen(xid).y;
 		window->Lock();

@@ -1,0 +1,138 @@
+#include "HEIFReader.h"
+
+#include "HEIFFormats.h"
+#include "HEIFMetadata.h"
+
+#include <BitsWriter.h>
+#include <DataIO.h>
+#include <PixelLimit.h>
+#include <ReaderSupport.h>
+
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct ContextFree {
+	void operator()(heif_context* context) const { heif_context_free(context); }
+};
+
+struct HandleRelease {
+	void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+
+struct ImageRelease {
+	void operator()(heif_image* image) const { heif_image_release(image); }
+};
+
+struct OptionsFree {
+	void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+
+bool IsHEIFBrand(const uint8* brand)
+{
+	static const char* const kBrands[] = {"heic", "heix", "heim", "heis",
+	                                      "hevc", "hevx", "mif1", "msf1"};
+	for (const char* known : kBrands) {
+		if (memcmp(brand, known, 4) == 0)
+			return true;
+	}
+	return false;
+}
+
+} // namespace
+
+status_t heif_identify(BPositionIO* source, translator_info* outInfo)
+{
+	// The file type box: size, "ftyp", major brand, minor version, compatible brands. The
+	// general brands (mif1, msf1) also mark AVIF files, which the AVIF translator takes.
+	uint8 box[64];
+	ssize_t got = source->Read(box, sizeof(box));
+	if (got < 0)
+		return (status_t)got;
+	if (got < 16 || memcmp(box + 4, "ftyp", 4) != 0)
+		return B_NO_TRANSLATOR;
+	uint32 size = (uint32)box[0] << 24 | box[1] << 16 | box[2] << 8 | box[3];
+	size_t end = std::min<size_t>(size, (size_t)got);
+	bool heif = false;
+	for (size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {
+		if (memcmp(box + at, "avif", 4) == 0 || memcmp(box + at, "avis", 4) == 0)
+			return B_NO_TRANSLATOR;
+		heif = heif || IsHEIFBrand(box + at);
+	}
+	if (!heif)
+		return B_NO_TRANSLATOR;
+	BPrivate::set_translator_info(kHEIFFormats[0], outInfo);
+	return B_OK;
+}
+
+status_t heif_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
+{
+	size_t size = 0;
+	std::unique_ptr<uint8[]> data = BPrivate::read_rest_of_source(source, &size);
+	if (data == NULL)
+		return B_ILLEGAL_DATA;
+	std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+	if (context == NULL)
+		return B_NO_MEMORY;
+	if (heif_context_read_from_memory_without_copy(context.get(), data.get(), size, NULL).code !=
+	    heif_error_Ok)
+		return B_ILLEGAL_DATA;
+	heif_image_handle* primary = NULL;
+	if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
+		return B_ILLEGAL_DATA;
+	std::unique_ptr<heif_image_handle, HandleRelease> handle(primary);
+	// The coded size, before any turn: nothing is decoded above the limit.
+	if (BPrivate::check_pixel_limit(heif_image_handle_get_ispe_width(primary),
+	                                heif_image_handle_get_ispe_height(primary)) != B_OK ||
+	    BPrivate::check_pixel_limit(heif_image_handle_get_width(primary),
+	                                heif_image_handle_get_height(primary)) != B_OK)
+		return B_ILLEGAL_DATA;
+
+	bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
+	std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+	if (options == NULL)
+		return B_NO_MEMORY;
+	options->convert_hdr_to_8bit = 1;
+	heif_image* decoded = NULL;
+	if (heif_decode_image(primary, &decoded, heif_colorspace_RGB,
+	                      alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+	                      options.get())
+	        .code != heif_error_Ok)
+		return B_ILLEGAL_DATA;
+	std::unique_ptr<heif_image, ImageRelease> image(decoded);
+	int width = heif_image_get_width(decoded, heif_channel_interleaved);
+	int height = heif_image_get_height(decoded, heif_channel_interleaved);
+	int stride = 0;
+	const uint8* planes = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+	if (planes == NULL || BPrivate::check_pixel_limit(width, height) != B_OK ||
+	    heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved) != 8)
+		return B_ILLEGAL_DATA;
+
+	BitsWriter writer(destination);
+	status_t status = writer.Begin(width, height, alpha ? B_RGBA32 : B_RGB32);
+	if (status != B_OK)
+		return status;
+	int channels = alpha ? 4 : 3;
+	for (int y = 0; y < height; y++) {
+		const uint8* in = planes + (size_t)y * stride;
+		uint8* out = writer.Row(y);
+		if (out == NULL)
+			return B_NO_MEMORY;
+		for (int x = 0; x < width; x++, in += channels, out += 4) {
+			out[0] = in[2];
+			out[1] = in[1];
+			out[2] = in[0];
+			out[3] = alpha ? in[3] : 255;
+		}
+		status = writer.CommitRow(y);
+		if (status != B_OK)
+			return status;
+	}
+	if (ioExtension == NULL)
+		return B_OK;
+	return heif_metadata(primary).ReplaceIn(ioExtension);
+}
