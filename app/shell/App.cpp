@@ -32,6 +32,7 @@ App::App() : BApplication(kAppSignature)
 	if (gAppLeaf == nullptr)
 		strNEWcpy(&gAppLeaf, "quernix");
 	fWindow = new Window(BRect(0, 0, 730, 415));
+	fWindowMessenger = BMessenger(fWindow);
 }
 
 App::~App() = default;
@@ -48,8 +49,7 @@ bool App::Forwards(uint32 what)
 void App::MessageReceived(BMessage* message)
 {
 	if (Forwards(message->what)) {
-		if (fWindow != nullptr)
-			BMessenger(fWindow).SendMessage(message);
+		fWindowMessenger.SendMessage(message);
 		return;
 	}
 	if (message->what == B_QUIT_REQUESTED) {
@@ -73,12 +73,11 @@ void App::ArgvReceived(int32 argc, char** argv)
 		open.AddRef("refs", &ref);
 		found = true;
 	}
-	if (found && fWindow != nullptr)
-		BMessenger(fWindow).SendMessage(&open);
+	if (found)
+		fWindowMessenger.SendMessage(&open);
 }
 
 void App::RefsReceived(BMessage* message)
 {
-	if (fWindow != nullptr)
-		BMessenger(fWindow).SendMessage(message);
+	fWindowMessenger.SendMessage(message);
 }

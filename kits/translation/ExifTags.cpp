@@ -145,9 +145,27 @@ void exif_set_dimensions(MetadataBlock& exif, uint32 width, uint32 height)
 	tiff.SetNumber(exifDirectory, kPixelYTag, height);
 }
 
+void exif_make_upright(MetadataBlock& exif, int32 orientation, uint32 width, uint32 height)
+{
+	if (orientation == 1)
+		return;
+	bool swap = orientation_swaps_axes(orientation);
+	exif_set_orientation(exif, 1);
+	exif_set_dimensions(exif, swap ? height : width, swap ? width : height);
+}
+
 MetadataBlock exif_from_app1(const uint8* data, size_t length)
 {
 	if (data == nullptr || length <= 6 || memcmp(data, "Exif\0\0", 6) != 0)
 		return MetadataBlock();
 	return MetadataBlock(data + 6, data + length);
+}
+
+MetadataBlock exif_from_item(const uint8* data, size_t length)
+{
+	for (size_t start = 0; data != nullptr && start + 4 <= length && start <= 10; start++) {
+		if (memcmp(data + start, "II*\0", 4) == 0 || memcmp(data + start, "MM\0*", 4) == 0)
+			return MetadataBlock(data + start, data + length);
+	}
+	return MetadataBlock();
 }

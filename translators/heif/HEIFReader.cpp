@@ -1,6 +1,7 @@
 #include "HEIFReader.h"
 
 #include "HEIFFormats.h"
+#include "HEIFMetadata.h"
 
 #include <BitsWriter.h>
 #include <DataIO.h>
@@ -68,7 +69,7 @@ status_t heif_identify(BPositionIO* source, translator_info* outInfo)
 	return B_OK;
 }
 
-status_t heif_read(BPositionIO* source, BPositionIO* destination)
+status_t heif_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
 	size_t size = 0;
 	std::unique_ptr<uint8[]> data = BPrivate::read_rest_of_source(source, &size);
@@ -131,5 +132,7 @@ status_t heif_read(BPositionIO* source, BPositionIO* destination)
 		if (status != B_OK)
 			return status;
 	}
-	return B_OK;
+	if (ioExtension == NULL)
+		return B_OK;
+	return heif_metadata(primary).ReplaceIn(ioExtension);
 }

@@ -5,9 +5,12 @@
 
 #include <TranslationDefs.h>
 
+class BMessage;
 class BPositionIO;
 
 // Checks the file type box for a HEIF brand (not AVIF's) without decoding; fills outInfo for a
 // HEIF file.
 status_t heif_identify(BPositionIO* source, translator_info* outInfo);
-status_t heif_read(BPositionIO* source, BPositionIO* destination);
+// Hands the file's EXIF, XMP and ICC profile over in ioExtension (see PictureMetadata.h) when
+// it is not NULL.
+status_t heif_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination);

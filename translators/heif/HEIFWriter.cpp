@@ -1,9 +1,11 @@
 #include "HEIFWriter.h"
 
+#include "HEIFMetadata.h"
 #include "HEIFSettings.h"
 
 #include <BitsReader.h>
 #include <DataIO.h>
+#include <WriterMetadata.h>
 
 #include <libheif/heif.h>
 
@@ -59,6 +61,9 @@ status_t heif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	if (status != B_OK)
 		return status;
 	std::vector<int32> settings = heif_settings().Snapshot(ioExtension);
+	WriterMetadata metadata(ioExtension, settings[kHEIFKeepMetadata] != 0);
+	metadata.Prepare(
+	    &reader, WriterMetadata::kExif | WriterMetadata::kXmp | WriterMetadata::kProfile, false);
 	int32 width = reader.Width(), height = reader.Height();
 	bool lossless = settings[kHEIFQuality] == 100;
 	bool alpha = reader.HasAlpha();
@@ -88,6 +93,10 @@ status_t heif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 		}
 	}
 
+	status = heif_set_profile(created, metadata);
+	if (status != B_OK)
+		return status;
+
 	std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
 	if (context == NULL)
 		return B_NO_MEMORY;
@@ -111,10 +120,17 @@ status_t heif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 		return B_ERROR;
 	}
 	nclx->full_range_flag = 1;
-	heif_image_set_nclx_color_profile(created, nclx.get());
 	options->output_nclx_profile = nclx.get();
-	if (Failed(heif_context_encode_image(context.get(), created, found, options.get(), NULL)))
+	heif_image_set_nclx_color_profile(created, nclx.get());
+	// The profile says what the colours are, the other box how they are coded.
+	options->save_two_colr_boxes_when_ICC_and_nclx_available = !metadata.Profile().empty();
+	heif_image_handle* encoded = NULL;
+	if (Failed(heif_context_encode_image(context.get(), created, found, options.get(), &encoded)))
 		return B_ERROR;
+	status = heif_add_metadata(context.get(), encoded, metadata);
+	heif_image_handle_release(encoded);
+	if (status != B_OK)
+		return status;
 	heif_writer writer = {1, WriteTo};
 	if (Failed(heif_context_write(context.get(), &writer, destination)))
 		return B_IO_ERROR;

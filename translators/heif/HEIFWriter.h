@@ -1,5 +1,7 @@
 // Writing the native bitmap format as HEIC (HEVC, encoded by x265 through libheif) with the
-// settings' quality (or the call's override); alpha kept when the bitmap has it.
+// settings' quality (or the call's override); alpha kept when the bitmap has it. The picture's
+// EXIF, XMP and colour profile (see PictureMetadata.h) go into its metadata items and colour
+// property unless the settings leave them out.
 #pragma once
 
 #include <SupportDefs.h>

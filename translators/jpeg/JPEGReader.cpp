@@ -241,12 +241,7 @@ status_t jpeg_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	}
 	if (status != B_OK || ioExtension == NULL)
 		return status;
-	if (state.orientation != 1) {
-		// The picture is upright now: its EXIF says so, so that no viewer turns it again.
-		bool swap = orientation_swaps_axes(state.orientation);
-		exif_set_orientation(metadata.exif, 1);
-		exif_set_dimensions(metadata.exif, swap ? state.height : state.width,
-		                    swap ? state.width : state.height);
-	}
+	// The picture is upright now: its EXIF says so, so that no viewer turns it again.
+	exif_make_upright(metadata.exif, state.orientation, state.width, state.height);
 	return metadata.ReplaceIn(ioExtension);
 }

@@ -1,6 +1,7 @@
 #include "JXLReader.h"
 
 #include "JXLFormats.h"
+#include "JXLMetadataReader.h"
 
 #include <BitsWriter.h>
 #include <DataIO.h>
@@ -43,7 +44,7 @@ status_t jxl_identify(BPositionIO* source, translator_info* outInfo)
 	return B_OK;
 }
 
-status_t jxl_read(BPositionIO* source, BPositionIO* destination)
+status_t jxl_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
 	size_t size = 0;
 	std::unique_ptr<uint8[]> data = BPrivate::read_rest_of_source(source, &size);
@@ -52,8 +53,11 @@ status_t jxl_read(BPositionIO* source, BPositionIO* destination)
 	std::unique_ptr<JxlDecoder, DecoderDestroy> decoder(JxlDecoderCreate(NULL));
 	if (decoder == NULL)
 		return B_NO_MEMORY;
-	if (JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) !=
-	        JXL_DEC_SUCCESS ||
+	JXLMetadataReader metadata(decoder.get());
+	int events = JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE;
+	if (ioExtension != NULL)
+		events |= JXLMetadataReader::Events();
+	if (JxlDecoderSubscribeEvents(decoder.get(), events) != JXL_DEC_SUCCESS ||
 	    JxlDecoderSetUnpremultiplyAlpha(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
 	    JxlDecoderSetInput(decoder.get(), data.get(), size) != JXL_DEC_SUCCESS)
 		return B_ERROR;
@@ -62,7 +66,9 @@ status_t jxl_read(BPositionIO* source, BPositionIO* destination)
 	BitsWriter writer(destination);
 	JxlPixelFormat format = {4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
 	int32 width = 0, height = 0;
+	bool decoded = false;
 	for (;;) {
+		status_t status = B_OK;
 		switch (JxlDecoderProcessInput(decoder.get())) {
 		case JXL_DEC_BASIC_INFO: {
 			JxlBasicInfo info;
@@ -73,13 +79,23 @@ status_t jxl_read(BPositionIO* source, BPositionIO* destination)
 			bool turned = info.orientation >= JXL_ORIENT_TRANSPOSE;
 			width = (int32)(turned ? info.ysize : info.xsize);
 			height = (int32)(turned ? info.xsize : info.ysize);
-			status_t status = writer.Begin(width, height, info.alpha_bits > 0 ? B_RGBA32 : B_RGB32);
-			if (status != B_OK)
-				return status;
+			status = writer.Begin(width, height, info.alpha_bits > 0 ? B_RGBA32 : B_RGB32);
 			format.align = (size_t)writer.BytesPerRow();
 			break;
 		}
+		case JXL_DEC_COLOR_ENCODING:
+			metadata.ColourEncoding();
+			break;
+		case JXL_DEC_BOX:
+			status = metadata.BoxStarts();
+			break;
+		case JXL_DEC_BOX_NEED_MORE_OUTPUT:
+			status = metadata.BoxNeedsMore();
+			break;
 		case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
+			// A second frame: the picture is complete, and what metadata came so far goes.
+			if (decoded)
+				return metadata.Finish().ReplaceIn(ioExtension);
 			size_t needed = 0;
 			uint8* bits = width > 0 ? writer.Image() : NULL;
 			if (bits == NULL)
@@ -93,11 +109,23 @@ status_t jxl_read(BPositionIO* source, BPositionIO* destination)
 		}
 		case JXL_DEC_FULL_IMAGE:
 			// The first frame is the picture; an animation's others are left.
+			decoded = true;
 			SwapRedAndBlue(writer.Image(), width, height, writer.BytesPerRow());
-			return writer.CommitImage();
+			status = writer.CommitImage();
+			// Metadata boxes may follow the picture.
+			if (status != B_OK || ioExtension == NULL)
+				return status;
+			break;
+		case JXL_DEC_SUCCESS:
+			if (!decoded)
+				return B_ILLEGAL_DATA;
+			return metadata.Finish().ReplaceIn(ioExtension);
 		default:
-			// An error, or input that ends before the first frame does.
-			return B_ILLEGAL_DATA;
+			// An error, or input that ends before the first frame does. Past the picture, only
+			// the metadata that follows it is lost.
+			return decoded ? metadata.Finish().ReplaceIn(ioExtension) : B_ILLEGAL_DATA;
 		}
+		if (status != B_OK)
+			return status;
 	}
 }

@@ -5,9 +5,12 @@
 
 #include <TranslationDefs.h>
 
+class BMessage;
 class BPositionIO;
 
 // Checks the codestream or container signature without decoding; fills outInfo for a JPEG XL
 // file.
 status_t jxl_identify(BPositionIO* source, translator_info* outInfo);
-status_t jxl_read(BPositionIO* source, BPositionIO* destination);
+// Hands the file's EXIF, XMP and ICC profile over in ioExtension (see PictureMetadata.h) when
+// it is not NULL.
+status_t jxl_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination);

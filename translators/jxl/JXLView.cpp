@@ -7,5 +7,6 @@ JXLView::JXLView(BRect frame)
 {
 	AddSlider(kJXLQuality, "quality", "Quality (100: lossless)", 0, 100, "Smaller", "Better");
 	AddSlider(kJXLEffort, "effort", "Encoder effort", 1, 9, "Faster", "Smaller");
+	AddKeepMetadataCheckBox(kJXLKeepMetadata);
 	FinishLayout();
 }

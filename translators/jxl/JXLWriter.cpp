@@ -1,9 +1,11 @@
 #include "JXLWriter.h"
 
+#include "JXLMetadata.h"
 #include "JXLSettings.h"
 
 #include <BitsReader.h>
 #include <DataIO.h>
+#include <WriterMetadata.h>
 
 #include <jxl/encode.h>
 
@@ -36,6 +38,9 @@ status_t jxl_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	if (status != B_OK)
 		return status;
 	std::vector<int32> settings = jxl_settings().Snapshot(ioExtension);
+	WriterMetadata metadata(ioExtension, settings[kJXLKeepMetadata] != 0);
+	metadata.Prepare(
+	    &reader, WriterMetadata::kExif | WriterMetadata::kXmp | WriterMetadata::kProfile, false);
 	int32 width = reader.Width(), height = reader.Height();
 	bool lossless = settings[kJXLQuality] == 100;
 	bool alpha = reader.HasAlpha();
@@ -71,10 +76,9 @@ status_t jxl_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	info.num_extra_channels = alpha ? 1 : 0;
 	// Lossless pictures keep their RGB values; lossy ones are coded in the encoder's own space.
 	info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
-	JxlColorEncoding colour;
-	JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
+	jxl_describe(&info, metadata);
 	if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS ||
-	    JxlEncoderSetColorEncoding(encoder.get(), &colour) != JXL_ENC_SUCCESS)
+	    jxl_add_metadata(encoder.get(), metadata) != B_OK)
 		return B_ERROR;
 	JxlEncoderFrameSettings* frame = JxlEncoderFrameSettingsCreate(encoder.get(), NULL);
 	if (frame == NULL || JxlEncoderFrameSettingsSetOption(frame, JXL_ENC_FRAME_SETTING_EFFORT,

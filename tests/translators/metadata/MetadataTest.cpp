@@ -44,6 +44,8 @@ const OutputFormat kFormats[] = {
     kWebP,
     kAVIF,
     kTIFF,
+    {"HEIF", B_HEIF_FORMAT, "heic", kExif | kXmp | kProfile, 45},
+    {"JPEG XL", B_JXL_FORMAT, "jxl", kExif | kXmp | kProfile, 45},
     {"BMP", B_BMP_FORMAT, "bmp", 0, 40},
     {"TGA", B_TGA_FORMAT, "tga", 0, 40},
     {"PPM", B_PPM_FORMAT, "ppm", 0, 40},
@@ -52,8 +54,8 @@ const OutputFormat kFormats[] = {
 };
 
 // Reads input with its metadata and writes it as format; extra fields of overrides go to both
-// the reader and the writer. The lossy formats keep full colour detail (WebP and AVIF are
-// lossless), so that the sharp edges of the photos compare well. The output's path, empty on
+// the reader and the writer. The lossy formats keep full colour detail (WebP, AVIF, HEIF and JPEG
+// XL are lossless), so that the sharp edges of the photos compare well. The output's path, empty on
 // failure; *picture gets the bitmap read.
 std::string Convert(const std::string& input, const OutputFormat& format, const BMessage& overrides,
                     std::unique_ptr<BBitmap>* picture = nullptr)
@@ -62,6 +64,8 @@ std::string Convert(const std::string& input, const OutputFormat& format, const 
 	extension.AddInt32("jpeg/subsampling", 0);
 	extension.AddBool("webp/lossless", true);
 	extension.AddInt32("avif/quality", 100);
+	extension.AddInt32("heif/quality", 100);
+	extension.AddInt32("jxl/quality", 100);
 	std::unique_ptr<BBitmap> bitmap(
 	    BTranslationUtils::GetBitmapFile(input.c_str(), nullptr, &extension));
 	if (bitmap == nullptr)
@@ -196,33 +200,48 @@ TEST_F(MetadataTest, KeptThroughAChainOfFormats)
 
 TEST_F(MetadataTest, EveryOrientationIsTurnedUprightAndTheEXIFSaysSo)
 {
-	for (int32 orientation = 1; orientation <= 8; orientation++) {
-		SCOPED_TRACE("orientation " + std::to_string(orientation));
-		std::string photo =
-		    MakePhoneStylePhoto("turned" + std::to_string(orientation) + ".jpg", orientation);
-		ASSERT_FALSE(photo.empty());
-		RGBPicture upright = ImageMagickPixels(photo, "-auto-orient");
-		ASSERT_GT(upright.width, 0);
+	struct Input {
+		const char* extension;
+		const char* turnSetting; // the reader's setting that turns pictures upright
+	};
+	const Input inputs[] = {
+	    {"jpg", "jpeg/orientation"}, {"png", "png/orientation"}, {"webp", "webp/orientation"}};
+	// ImageMagick's names of the orientations 1 … 8, told to it so that it turns the stored
+	// picture by them whatever it reads from the file.
+	const char* const kNames[] = {"TopLeft", "TopRight", "BottomRight", "BottomLeft",
+	                              "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
+	for (const Input& input : inputs) {
+		for (int32 orientation = 1; orientation <= 8; orientation++) {
+			SCOPED_TRACE(std::string(input.extension) + ", orientation " +
+			             std::to_string(orientation));
+			std::string photo = MakePhoneStylePhoto(
+			    "turned" + std::to_string(orientation) + "." + input.extension, orientation);
+			ASSERT_FALSE(photo.empty());
+			RGBPicture stored = ImageMagickPixels(photo, "-orient TopLeft");
+			RGBPicture upright = ImageMagickPixels(
+			    photo, std::string("-orient ") + kNames[orientation - 1] + " -auto-orient");
+			ASSERT_GT(upright.width, 0);
 
-		std::unique_ptr<BBitmap> picture;
-		std::string output = Convert(photo, kPNG, BMessage(), &picture);
-		ASSERT_FALSE(output.empty());
-		EXPECT_GT(PSNR(*picture, upright), 35) << "the picture as ImageMagick turns it";
-		Tags tags = ExifToolTags(output);
-		EXPECT_EQ(tags["Orientation"], "1");
-		EXPECT_EQ(tags["ExifImageWidth"], std::to_string(upright.width));
-		EXPECT_EQ(tags["ExifImageHeight"], std::to_string(upright.height));
-		EXPECT_EQ(tags["Make"], "Apple");
+			std::unique_ptr<BBitmap> picture;
+			std::string output = Convert(photo, kPNG, BMessage(), &picture);
+			ASSERT_FALSE(output.empty());
+			EXPECT_GT(PSNR(*picture, upright), 35) << "the picture as ImageMagick turns it";
+			Tags tags = ExifToolTags(output);
+			EXPECT_EQ(tags["Orientation"], "1");
+			EXPECT_EQ(tags["ExifImageWidth"], std::to_string(upright.width));
+			EXPECT_EQ(tags["ExifImageHeight"], std::to_string(upright.height));
+			EXPECT_EQ(tags["Make"], "Apple");
 
-		// Left as stored, the picture keeps the tag that says how to turn it.
-		BMessage unturned;
-		unturned.AddBool("jpeg/orientation", false);
-		output = Convert(photo, kPNG, unturned, &picture);
-		ASSERT_FALSE(output.empty());
-		EXPECT_GT(PSNR(*picture, ImageMagickPixels(photo)), 35);
-		tags = ExifToolTags(output);
-		EXPECT_EQ(tags["Orientation"], std::to_string(orientation));
-		EXPECT_EQ(tags["ExifImageWidth"], "64");
+			// Left as stored, the picture keeps the tag that says how to turn it.
+			BMessage unturned;
+			unturned.AddBool(input.turnSetting, false);
+			output = Convert(photo, kPNG, unturned, &picture);
+			ASSERT_FALSE(output.empty());
+			EXPECT_GT(PSNR(*picture, stored), 35);
+			tags = ExifToolTags(output);
+			EXPECT_EQ(tags["Orientation"], std::to_string(orientation));
+			EXPECT_EQ(tags["ExifImageWidth"], "64");
+		}
 	}
 }
 
@@ -253,4 +272,33 @@ TEST_F(MetadataTest, LeftOutTheMetadataGoesAndThePixelsBecomeSRGB)
 	std::unique_ptr<BBitmap> shown(BTranslationUtils::GetDisplayBitmap(sPNGPhoto.c_str()));
 	ASSERT_NE(shown, nullptr);
 	EXPECT_GT(PSNR(*shown, srgb), 40);
+}
+
+TEST_F(MetadataTest, HEIFAndJPEGXLFilesOfTheReferenceEncodersKeepTheirMetadata)
+{
+	// heif-enc and cjxl carry the phone photo's EXIF, XMP and profile into their files; our
+	// readers hand them over, and the PNG written from them holds what the photo held.
+	const Bytes adobe = ReadFileBytes(kAdobeProfile);
+	Tags before = ExifToolTags(sJPEGPhoto);
+	RGBPicture pixels = ImageMagickPixels(sJPEGPhoto);
+	const std::string photo = "'" + sJPEGPhoto + "'";
+	const struct {
+		std::string file;
+		std::string command;
+	} encoders[] = {
+	    {sJPEGPhoto + ".heic", "heif-enc -q 95 -o " + photo + ".heic " + photo},
+	    {sJPEGPhoto + ".jxl", "cjxl " + photo + " " + photo + ".jxl"},
+	};
+	for (const auto& [file, command] : encoders) {
+		SCOPED_TRACE(command);
+		ASSERT_EQ(system((command + " >/dev/null 2>&1").c_str()), 0);
+		std::unique_ptr<BBitmap> picture;
+		std::string output = Convert(file, kPNG, BMessage(), &picture);
+		ASSERT_FALSE(output.empty());
+		Tags after = ExifToolTags(output);
+		for (const char* tag : {"Make", "Model", "DateTimeOriginal", "GPSLatitude", "Title"})
+			EXPECT_EQ(after[tag], before[tag]) << tag;
+		EXPECT_EQ(ExifToolProfile(output), adobe) << "byte for byte";
+		EXPECT_GT(PSNR(*picture, pixels), 35) << "the colours unchanged";
+	}
 }

@@ -117,6 +117,11 @@ Tags ExifToolTags(const std::string& path)
 
 Bytes ExifToolProfile(const std::string& path)
 {
+	// exiftool does not unpack the profile of a JPEG XL codestream; djxl puts it in a PNG.
+	if (path.size() > 4 && path.compare(path.size() - 4, 4, ".jxl") == 0) {
+		Run("djxl " + Quoted(path) + " " + Quoted(path + ".png") + " >/dev/null");
+		return ExifToolProfile(path + ".png");
+	}
 	std::string output = Run("exiftool -b -ICC_Profile " + Quoted(path));
 	return Bytes(output.begin(), output.end());
 }

@@ -28,7 +28,8 @@ std::string MakePhoneStylePhoto(const std::string& name, int32 orientation);
 // tags, numbers as numbers (-n).
 Tags ExifToolTags(const std::string& path);
 
-// The file's ICC profile as exiftool extracts it; empty when it has none.
+// The file's ICC profile as exiftool extracts it (from what djxl decodes, for JPEG XL); empty
+// when it has none.
 Bytes ExifToolProfile(const std::string& path);
 
 // Pixels as R, G, B bytes.
