@@ -10,6 +10,7 @@
 #include <Bitmap.h>
 #include <Button.h>
 #include <Entry.h>
+#include <FirstFrame.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <MimeType.h>
@@ -106,8 +107,11 @@ void ViewerView::LoadImage(char* path)
 
 BBitmap* ViewerView::LoadPicture(const char* path)
 {
-	// A video's first frame comes with the media kit; until then a video is read like any
-	// other file and shows as "[not an image]" unless a translator reads it.
+	if (fIsVideo) {
+		BBitmap* frame = nullptr;
+		GetFirstFrameVideo(path, &frame);
+		return frame;
+	}
 	return BTranslationUtils::GetBitmapFile(path);
 }
 
