@@ -46,6 +46,10 @@ struct BatchSettings {
 	uint64 memoryBudget = 0;
 	// The output translator's settings for this batch, as extension message fields.
 	BMessage writeSettings;
+	// One of shardCount parts of the list: only the inputs at the places shard, shard +
+	// shardCount, ... are converted, numbered and given " copy" names as in the whole list.
+	int32 shard = 0;
+	int32 shardCount = 1;
 };
 
 class BatchConverter {
@@ -71,6 +75,8 @@ public:
 	// The serial number of the running batch; -1 when none runs (also after a cancel).
 	int32 CurrentBatch() const;
 	bool IsRunning() const { return CurrentBatch() >= 0; }
+	// Whether a worker is still at work, a cancelled batch's too (it ends its file first).
+	bool HasWorkers() const { return fWorkers.load() > 0; }
 	// Of the last batch started.
 	int32 BatchSize() const;
 	int32 Completed() const;
@@ -90,6 +96,9 @@ private:
 	struct Batch;
 	struct Worker;
 
+	// Which inputs the batch converts, the digits of its numbers and, for a shard, the numbers
+	// and copy names its inputs have in the whole list.
+	void PlanPlaces(Batch& batch);
 	static status_t WorkerEntry(void* data);
 	void Translate(Batch& batch, int32 worker);
 	ConversionFailure ConvertOne(Batch& batch, int32 index, const std::string& input, int32 number,
@@ -106,5 +115,6 @@ private:
 	std::shared_ptr<Batch> fCurrent;
 	std::vector<thread_id> fThreads;
 	std::atomic<int32> fSequence{0};
+	std::atomic<int32> fWorkers{0};
 	int32 fNextSerial = 1;
 };

@@ -15,7 +15,11 @@ struct OutputFormat {
 	uint32 type = 0;
 	std::string mime;
 	translator_id translator = 0;
+	uint32 group = 0;
 };
+
+// Every output format of every translator, in roster order.
+std::vector<OutputFormat> AllOutputFormats(BTranslatorRoster* roster);
 
 // Every bitmap output format in roster order, without the native bitmap's names; a format two
 // translators offer is listed twice.
@@ -26,8 +30,8 @@ std::vector<OutputFormat> MenuFormats(BTranslatorRoster* roster);
 int32 MarkedFormat(const std::vector<OutputFormat>& formats, uint32 storedType);
 
 // A format by what a user types for it, case-insensitive: its menu label, its MIME type
-// ("image/webp"), its usual extension ("jpg") or its short name (the label's first word,
-// "png"). False when none fits.
+// ("image/webp"), its usual extension ("jpg"), its short name (the label without " image":
+// "png", "jpeg 2000") or its MIME subtype ("jpeg"). False when none fits.
 bool FindFormat(BTranslatorRoster* roster, const std::string& text, OutputFormat* format);
 
 // The type code and MIME type for a format label: of all formats of all translators named

@@ -5,6 +5,7 @@
 #include "ConversionObserver.h"
 #include "FilterListView.h"
 #include "ImageListView.h"
+#include "InfoAlert.h"
 
 #include <BatchConverter.h>
 #include <ConversionGlobals.h>
@@ -12,7 +13,6 @@
 #include <OutputFormat.h>
 #include <PrefsStorage.h>
 
-#include <Alert.h>
 #include <Button.h>
 #include <Directory.h>
 #include <ListItem.h>
@@ -119,16 +119,14 @@ void View::TranslatorSettings()
 	if (status != B_OK || view == nullptr) {
 		if (status == B_OK)
 			status = B_ERROR;
-		BAlert* alert = new BAlert(nullptr, strerror(status), "OK", nullptr, nullptr,
-		                           B_WIDTH_AS_USUAL, B_INFO_ALERT);
-		alert->Go(nullptr);
+		ShowInfoAlert(strerror(status));
 		return;
 	}
 	BLooper* looper = nullptr;
 	if (sTranslatorWindow.Target(&looper), looper != nullptr && sTranslatorWindow.LockTarget())
 		looper->Quit();
 	BWindow* window = new BWindow(frame, "Translator Settings", B_TITLED_WINDOW,
-	                              B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
+	                              B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_CLOSE_ON_ESCAPE);
 	view->MoveTo(0, 0);
 	view->ResizeTo(frame.Width(), frame.Height());
 	window->AddChild(view);
