@@ -224,6 +224,18 @@ TEST_F(BatchToolTest, HelpAndLists)
 		EXPECT_NE(help.out.find(option), std::string::npos) << option;
 	}
 	EXPECT_NE(Run("--list-formats").out.find("PNG image\timage/png\tpng\n"), std::string::npos);
+	// The manual page documents every option that --help lists (roff writes "-" as "\-").
+	std::string manual = Slurp(QUERNIX_MANUAL);
+	ASSERT_FALSE(manual.empty());
+	for (size_t at = help.out.find("--"); at != std::string::npos; at = help.out.find("--", at)) {
+		size_t end = help.out.find_first_of(" ,;)=\n", at);
+		std::string option = help.out.substr(at, end - at);
+		std::string roff;
+		for (char c : option)
+			roff += c == '-' ? std::string("\\-") : std::string(1, c);
+		EXPECT_NE(manual.find(roff), std::string::npos) << option << " is not in the manual";
+		at = end;
+	}
 	Result version = Run("--version");
 	EXPECT_EQ(version.status, 0);
 	EXPECT_EQ(version.out.rfind("quernix-batch ", 0), 0u) << version.out;
