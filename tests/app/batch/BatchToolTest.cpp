@@ -211,6 +211,26 @@ TEST_F(BatchToolTest, OptionsNotGivenComeFromTheSettingsFile)
 	EXPECT_EQ(Files("plain"), std::set<std::string>{"in/pic.png"});
 }
 
+// On a first run outputs go to the desktop's pictures folder, where a user looks for them.
+TEST_F(BatchToolTest, TheDefaultOutputFolderIsQuernixInThePicturesFolder)
+{
+	WritePng(fRoot + "in/p.png");
+	std::string home = getenv("HOME");
+	std::string dirs = std::string(getenv("XDG_CONFIG_HOME")) + "/user-dirs.dirs";
+	fs::remove_all(home + "/Pictures");
+	fs::remove_all(home + "/Bilder");
+	fs::create_directories(getenv("XDG_CONFIG_HOME"));
+	fs::remove(dirs);
+	EXPECT_EQ(Run("--no-settings --flat -f png " + fRoot + "in").status, 0);
+	EXPECT_TRUE(fs::exists(home + "/Pictures/Quernix/p.png"));
+	std::ofstream(dirs) << "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+	EXPECT_EQ(Run("--no-settings --flat -f png " + fRoot + "in").status, 0);
+	EXPECT_TRUE(fs::exists(home + "/Bilder/Quernix/p.png")) << "as xdg-user-dir names it";
+	fs::remove(dirs);
+	fs::remove_all(home + "/Pictures");
+	fs::remove_all(home + "/Bilder");
+}
+
 TEST_F(BatchToolTest, HelpAndLists)
 {
 	Result help = Run("--help");
@@ -239,6 +259,9 @@ TEST_F(BatchToolTest, HelpAndLists)
 	Result version = Run("--version");
 	EXPECT_EQ(version.status, 0);
 	EXPECT_EQ(version.out.rfind("quernix-batch ", 0), 0u) << version.out;
+	Result window = RunCommand(QUERNIX_DIR "/quernix --version");
+	EXPECT_EQ(window.status, 0) << "no display needed";
+	EXPECT_EQ(window.out, "Quernix " + version.out.substr(strlen("quernix-batch ")));
 	EXPECT_NE(Run("--list-filters").out.find("mirror\tMirror the images.\n"), std::string::npos);
 }
 
