@@ -32,9 +32,6 @@ function(quernix_addon NAME FOLDER)
 		LIBRARY_OUTPUT_DIRECTORY ${QUERNIX_DIR}/${FOLDER}
 		BUILD_WITH_INSTALL_RPATH ON
 		INSTALL_RPATH "$ORIGIN/../lib")
-	if(FOLDER STREQUAL "filters" AND QUERNIX_FILTER_RESOURCES)
-		quernix_attach_resources(${NAME} ${QUERNIX_FILTER_RESOURCES})
-	endif()
 endfunction()
 
 # quernix_program(NAME SOURCES ... [DEPS libs...]) — an executable in the program folder.
