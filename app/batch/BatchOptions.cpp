@@ -36,6 +36,10 @@ Options not given come from the settings file (~/.config/Quernix/config).
       --set KEY=VALUE    one of the output translator's settings, for this run (repeatable;
                          KEY as "quality" or "jpeg/quality")
   -j, --jobs N           worker threads (default: one per core)
+      --shard K/N        converts only the inputs whose place in the sorted list (counted
+                         from 0) is K modulo N, named and numbered as in the whole list, so that
+                         N runs (on N machines) with K = 0 ... N-1 together write what one run
+                         writes
       --memory SIZE      memory the pictures of the batch may take at once, as 800M or 2G; a
                          worker waits while its next picture would go beyond it (default: a
                          quarter of the physical memory)
@@ -74,6 +78,7 @@ enum {
 	kListFormats,
 	kListFilters,
 	kNoSettings,
+	kShard,
 	kVersion,
 };
 
@@ -120,6 +125,22 @@ static bool ParseSetting(const char* text, std::pair<std::string, int32>* settin
 	return true;
 }
 
+// "K/N" with 0 <= K < N.
+static bool ParseShard(const char* text, BatchOptions* options)
+{
+	char* slash = nullptr;
+	long shard = strtol(text, &slash, 10);
+	if (slash == text || *slash != '/' || shard < 0)
+		return false;
+	char* end = nullptr;
+	long count = strtol(slash + 1, &end, 10);
+	if (end == slash + 1 || *end != '\0' || count < 1 || count > 1000000 || shard >= count)
+		return false;
+	options->shard = (int32)shard;
+	options->shardCount = (int32)count;
+	return true;
+}
+
 bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string* error)
 {
 	static const struct option longOptions[] = {
@@ -146,6 +167,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 	    {"list-formats", no_argument, nullptr, kListFormats},
 	    {"list-filters", no_argument, nullptr, kListFilters},
 	    {"no-settings", no_argument, nullptr, kNoSettings},
+	    {"shard", required_argument, nullptr, kShard},
 	    {"help", no_argument, nullptr, 'h'},
 	    {"version", no_argument, nullptr, kVersion},
 	    {nullptr, 0, nullptr, 0},
@@ -251,6 +273,12 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 			break;
 		case kNoSettings:
 			options->noSettings = true;
+			break;
+		case kShard:
+			if (!ParseShard(optarg, options)) {
+				*error = std::string("bad shard (K/N with 0 <= K < N): ") + optarg;
+				return false;
+			}
 			break;
 		case 'h':
 			options->help = true;

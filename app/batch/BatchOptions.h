@@ -19,7 +19,9 @@ struct BatchOptions {
 	std::optional<bool> overwrite;
 	bool icons = false;
 	bool strip = false;
-	int32 jobs = 0; // 0: one per core
+	int32 jobs = 0;  // 0: one per core
+	int32 shard = 0; // --shard K/N: only the inputs at places K, K + N, K + 2N, ...
+	int32 shardCount = 1;
 	std::optional<uint64> memory;
 	std::optional<int32> quality;
 	int32 resizeWidth = 0; // --resize WxH; 0: pictures keep their size

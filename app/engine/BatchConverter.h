@@ -48,6 +48,10 @@ struct BatchSettings {
 	uint64 memoryBudget = 0;
 	// The output translator's settings for this batch, as extension message fields.
 	BMessage writeSettings;
+	// One of shardCount parts of the list: only the inputs at the places shard, shard +
+	// shardCount, ... are converted, numbered and given " copy" names as in the whole list.
+	int32 shard = 0;
+	int32 shardCount = 1;
 };
 
 class BatchConverter {
@@ -92,6 +96,9 @@ private:
 	struct Batch;
 	struct Worker;
 
+	// Which inputs the batch converts, the digits of its numbers and, for a shard, the numbers
+	// and copy names its inputs have in the whole list.
+	void PlanPlaces(Batch& batch);
 	static status_t WorkerEntry(void* data);
 	void Translate(Batch& batch, int32 worker);
 	ConversionFailure ConvertOne(Batch& batch, int32 index, const std::string& input, int32 number,

@@ -33,13 +33,22 @@ static bool IsNativeBitmapName(const char* name)
 	       strcmp(name, "Be Bitmap format") == 0 || strcmp(name, "Be bitmap") == 0;
 }
 
+std::vector<OutputFormat> AllOutputFormats(BTranslatorRoster* roster)
+{
+	std::vector<OutputFormat> list;
+	ForEachOutputFormat(roster, [&](translator_id id, const translation_format& format) {
+		list.push_back(OutputFormat{format.name, format.type, format.MIME, id, format.group});
+	});
+	return list;
+}
+
 std::vector<OutputFormat> MenuFormats(BTranslatorRoster* roster)
 {
 	std::vector<OutputFormat> list;
 	ForEachOutputFormat(roster, [&](translator_id id, const translation_format& format) {
 		if (format.group != B_TRANSLATOR_BITMAP || IsNativeBitmapName(format.name))
 			return;
-		list.push_back(OutputFormat{format.name, format.type, format.MIME, id});
+		list.push_back(OutputFormat{format.name, format.type, format.MIME, id, format.group});
 	});
 	return list;
 }

@@ -15,7 +15,11 @@ struct OutputFormat {
 	uint32 type = 0;
 	std::string mime;
 	translator_id translator = 0;
+	uint32 group = 0;
 };
+
+// Every output format of every translator, in roster order.
+std::vector<OutputFormat> AllOutputFormats(BTranslatorRoster* roster);
 
 // Every bitmap output format in roster order, without the native bitmap's names; a format two
 // translators offer is listed twice.

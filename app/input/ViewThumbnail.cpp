@@ -6,6 +6,7 @@
 
 #include <Bitmap.h>
 #include <Entry.h>
+#include <FirstFrame.h>
 #include <ListItem.h>
 #include <Node.h>
 #include <NodeInfo.h>
@@ -56,15 +57,11 @@ void View::GenerateThumbNailPreview()
 	fThumbnail = nullptr;
 
 	std::string type = BPrivate::file_type(path.c_str());
-	// Videos get their first frame once the media kit is in; until then they have no thumbnail.
+	// A video shows its first frame.
 	if (!type.empty() && fVideoType.Contains(type.c_str()))
-		return;
-	fThumbnail = BTranslationUtils::GetDisplayBitmap(path.c_str());
-	if (fThumbnail == nullptr) {
-		Invalidate(ThumbnailFrame());
-		return;
-	}
-	fThumbnailBounds = fThumbnail->Bounds();
+		GetFirstFrameVideo(path.c_str(), &fThumbnail);
+	else
+		fThumbnail = BTranslationUtils::GetDisplayBitmap(path.c_str());
 	BRect frame = ThumbnailFrame();
 	if (Window()->Lock()) {
 		SetHighColor(fSettings.MainBackgroundViewColor);
@@ -72,12 +69,16 @@ void View::GenerateThumbNailPreview()
 		SetHighColor(0, 0, 0);
 		Window()->Unlock();
 	}
-	fThumbnailDestination = ::ThumbnailDestination(fThumbnailBounds, frame);
+	if (fThumbnail != nullptr) {
+		fThumbnailBounds = fThumbnail->Bounds();
+		fThumbnailDestination = ::ThumbnailDestination(fThumbnailBounds, frame);
+	}
 	if (Window()->Lock()) {
 		Invalidate(frame);
 		Window()->Unlock();
 	}
 
+	// A file that cannot be shown still tells what it is; the old picture's facts go.
 	struct stat st = {};
 	stat(path.c_str(), &st);
 	char text[128];
@@ -87,11 +88,14 @@ void View::GenerateThumbNailPreview()
 	lines[2] = TimeText("Modified: %A, %B %d %Y, %I:%M:%S %p", st.st_mtime);
 	snprintf(text, sizeof(text), "Kind: %s", type.empty() ? "unknown" : type.c_str());
 	lines[3] = text;
-	snprintf(text, sizeof(text), "Dimensions: %ld x %ld pixels",
-	         (long)((int32)fThumbnailBounds.right + 1), (long)((int32)fThumbnailBounds.bottom + 1));
-	lines[4] = text;
-	snprintf(text, sizeof(text), "Color space: %s", ColorSpaceName(fThumbnail->ColorSpace()));
-	lines[5] = text;
+	if (fThumbnail != nullptr) {
+		snprintf(text, sizeof(text), "Dimensions: %ld x %ld pixels",
+		         (long)((int32)fThumbnailBounds.right + 1),
+		         (long)((int32)fThumbnailBounds.bottom + 1));
+		lines[4] = text;
+		snprintf(text, sizeof(text), "Color space: %s", ColorSpaceName(fThumbnail->ColorSpace()));
+		lines[5] = text;
+	}
 	if (Window()->Lock()) {
 		for (int32 i = 0; i < 6; i++)
 			fStatistics[i]->SetText(lines[i].c_str());

@@ -14,6 +14,7 @@
 #include <Roster.h>
 
 #include <cstring>
+#include <string>
 
 App::App() : BApplication(kAppSignature)
 {
@@ -32,6 +33,7 @@ App::App() : BApplication(kAppSignature)
 	if (gAppLeaf == nullptr)
 		strNEWcpy(&gAppLeaf, "quernix");
 	fWindow = new Window(BRect(0, 0, 730, 415));
+	fWindowMessenger = BMessenger(fWindow);
 }
 
 App::~App() = default;
@@ -48,8 +50,7 @@ bool App::Forwards(uint32 what)
 void App::MessageReceived(BMessage* message)
 {
 	if (Forwards(message->what)) {
-		if (fWindow != nullptr)
-			BMessenger(fWindow).SendMessage(message);
+		fWindowMessenger.SendMessage(message);
 		return;
 	}
 	if (message->what == B_QUIT_REQUESTED) {
@@ -63,9 +64,16 @@ void App::ArgvReceived(int32 argc, char** argv)
 {
 	BMessage open(kOpenFiles);
 	bool found = false;
+	// A second start hands over its arguments with the folder they are relative to.
+	const char* cwd = nullptr;
+	if (CurrentMessage() != nullptr)
+		CurrentMessage()->FindString("cwd", &cwd);
 	for (int32 i = 1; i < argc; i++) {
+		std::string path = argv[i];
+		if (cwd != nullptr && *cwd == '/' && !path.empty() && path[0] != '/')
+			path = std::string(cwd) + "/" + path;
 		entry_ref ref;
-		if (get_ref_for_path(argv[i], &ref) != B_OK)
+		if (get_ref_for_path(path.c_str(), &ref) != B_OK)
 			continue;
 		// A path that resolves but names nothing is not an argument to open.
 		if (!BEntry(&ref).Exists())
@@ -73,12 +81,11 @@ void App::ArgvReceived(int32 argc, char** argv)
 		open.AddRef("refs", &ref);
 		found = true;
 	}
-	if (found && fWindow != nullptr)
-		BMessenger(fWindow).SendMessage(&open);
+	if (found)
+		fWindowMessenger.SendMessage(&open);
 }
 
 void App::RefsReceived(BMessage* message)
 {
-	if (fWindow != nullptr)
-		BMessenger(fWindow).SendMessage(message);
+	fWindowMessenger.SendMessage(message);
 }

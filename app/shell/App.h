@@ -3,6 +3,7 @@
 #pragma once
 
 #include <Application.h>
+#include <Messenger.h>
 
 class Window;
 
@@ -22,4 +23,6 @@ public:
 
 private:
 	Window* fWindow = nullptr;
+	// The main window quits before the others: what they post on closing may come after it.
+	BMessenger fWindowMessenger;
 };

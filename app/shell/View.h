@@ -173,6 +173,7 @@ private:
 	ImageListScrollView* fImageListScroll = nullptr;
 
 	BWindow* fViewerWindow = nullptr;
+	BMessenger fViewerMessenger; // whether fViewerWindow still lives when a request comes
 	PrefsWindow* fPrefsWindow = nullptr;
 	// Safe to use while the preferences window's closing notice is still on its way.
 	BMessenger fPrefsMessenger;

@@ -7,17 +7,18 @@
 #include "FilterListView.h"
 #include "ImageListScrollView.h"
 #include "ImageListView.h"
+#include "InfoAlert.h"
 #include "InputGlobals.h"
 #include "ListFiles.h"
 #include "MessageCodes.h"
 #include "MyAboutWindow.h"
 #include "PanelFactory.h"
 #include "PrefsWindow.h"
+#include "ViewerWindow.h"
 
 #include <ConversionGlobals.h>
 #include <PrefsStorage.h>
 
-#include <Alert.h>
 #include <AppDefs.h>
 #include <Bitmap.h>
 #include <Button.h>
@@ -75,6 +76,7 @@ void View::MessageReceived(BMessage* message)
 		break;
 	case kViewerWindowClosed:
 		fViewerWindow = nullptr;
+		fViewerMessenger = BMessenger();
 		break;
 	case kDeleteSelectedImages:
 		if (!Busy())
@@ -166,8 +168,21 @@ void View::MessageReceived(BMessage* message)
 
 void View::ShowInViewer(int32 index)
 {
-	// The image viewer is not part of this build yet: a selected image has nowhere to go.
-	(void)index;
+	auto* item = dynamic_cast<BStringItem*>(fImageList->ItemAt(index));
+	if (item == nullptr)
+		return;
+	std::string path = item->Text();
+	// A viewer that closed while this request waited in the queue is gone already.
+	if (fViewerWindow != nullptr && !fViewerMessenger.IsValid())
+		fViewerWindow = nullptr;
+	if (fViewerWindow == nullptr) {
+		auto* viewer = new ViewerWindow(fActiveList, path.data());
+		fViewerWindow = viewer;
+		fViewerMessenger = BMessenger(viewer);
+		return;
+	}
+	static_cast<ViewerWindow*>(fViewerWindow)->UpdateImage(path.data());
+	OpenOrBringForward(fViewerWindow);
 }
 
 void View::OpenOrBringForward(BWindow* window)
@@ -271,9 +286,7 @@ void View::SaveList(BMessage* message, bool imageList)
 	path.Append(name);
 	BFile file(path.Path(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
 	if (file.InitCheck() != B_OK) {
-		BAlert* alert = new BAlert(nullptr, "Could not create file.", "OK", nullptr, nullptr,
-		                           B_WIDTH_AS_USUAL, B_INFO_ALERT);
-		alert->Go(nullptr);
+		ShowInfoAlert("Could not create file.");
 		return;
 	}
 	BNodeInfo info(&file);

@@ -5,6 +5,7 @@
 #include "ConversionObserver.h"
 #include "FilterListView.h"
 #include "ImageListView.h"
+#include "InfoAlert.h"
 
 #include <BatchConverter.h>
 #include <ConversionGlobals.h>
@@ -12,7 +13,6 @@
 #include <OutputFormat.h>
 #include <PrefsStorage.h>
 
-#include <Alert.h>
 #include <Button.h>
 #include <Directory.h>
 #include <ListItem.h>
@@ -119,9 +119,7 @@ void View::TranslatorSettings()
 	if (status != B_OK || view == nullptr) {
 		if (status == B_OK)
 			status = B_ERROR;
-		BAlert* alert = new BAlert(nullptr, strerror(status), "OK", nullptr, nullptr,
-		                           B_WIDTH_AS_USUAL, B_INFO_ALERT);
-		alert->Go(nullptr);
+		ShowInfoAlert(strerror(status));
 		return;
 	}
 	BLooper* looper = nullptr;

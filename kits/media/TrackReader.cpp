@@ -23,7 +23,7 @@ static bool IsPCM(AVCodecID id)
 TrackReader::TrackReader(const std::string& path, int32 streamIndex)
     : fPath(path), fIndex(streamIndex)
 {
-	fStatus = fPacket && fChunk && fFrame ? Open() : B_NO_MEMORY;
+	fStatus = fPacket && fChunk && fFrame && fConverted ? Open() : B_NO_MEMORY;
 }
 
 status_t TrackReader::Open()
@@ -234,14 +234,29 @@ status_t TrackReader::ReadVideoFrame(void* buffer, media_header* header)
 	AVFrame* frame = fFrame.get();
 	fScaler.reset(sws_getCachedContext(
 	    fScaler.release(), frame->width, frame->height, (AVPixelFormat)frame->format,
-	    display.line_width, display.line_count, target, SWS_BICUBIC, nullptr, nullptr, nullptr));
+	    display.line_width, display.line_count, target, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
 	if (!fScaler) {
 		av_frame_unref(frame);
 		return B_NOT_SUPPORTED;
 	}
-	uint8* planes[4] = {static_cast<uint8*>(buffer)};
-	int strides[4] = {(int)display.bytes_per_row};
-	sws_scale(fScaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
+	// The scaler writes whole vector blocks, past the end of a row: it fills a padded frame of
+	// its own, whose rows then go to the caller.
+	if (fConverted->width != (int)display.line_width ||
+	    fConverted->height != (int)display.line_count || fConverted->format != target) {
+		av_frame_unref(fConverted.get());
+		fConverted->width = display.line_width;
+		fConverted->height = display.line_count;
+		fConverted->format = target;
+		if (av_frame_get_buffer(fConverted.get(), 64) < 0) {
+			av_frame_unref(frame);
+			return B_NO_MEMORY;
+		}
+	}
+	sws_scale(fScaler.get(), frame->data, frame->linesize, 0, frame->height, fConverted->data,
+	          fConverted->linesize);
+	av_image_copy_plane(static_cast<uint8*>(buffer), display.bytes_per_row, fConverted->data[0],
+	                    fConverted->linesize[0],
+	                    av_image_get_linesize(target, display.line_width, 0), display.line_count);
 	if (header != nullptr) {
 		*header = media_header();
 		header->type = B_MEDIA_RAW_VIDEO;

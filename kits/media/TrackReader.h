@@ -46,6 +46,7 @@ private:
 	Packet fPacket{av_packet_alloc()};
 	Packet fChunk{av_packet_alloc()}; // the chunk ReadChunk lent out
 	Frame fFrame{av_frame_alloc()};
+	Frame fConverted{av_frame_alloc()}; // a decoded frame in the negotiated colour space
 	Scaler fScaler;
 	Resampler fResampler;
 	media_format fDecoded;

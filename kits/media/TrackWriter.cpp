@@ -196,7 +196,7 @@ status_t TrackWriter::PrepareVideoFrame(const void* data)
 	AVPixelFormat input = pixel_format_for(display.format);
 	fScaler.reset(sws_getCachedContext(fScaler.release(), context->width, context->height, input,
 	                                   context->width, context->height, context->pix_fmt,
-	                                   SWS_BICUBIC, nullptr, nullptr, nullptr));
+	                                   SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
 	if (!fScaler)
 		return B_NOT_SUPPORTED;
 	const uint8* planes[4] = {static_cast<const uint8*>(data)};

@@ -145,6 +145,15 @@ void exif_set_dimensions(MetadataBlock& exif, uint32 width, uint32 height)
 	tiff.SetNumber(exifDirectory, kPixelYTag, height);
 }
 
+void exif_make_upright(MetadataBlock& exif, int32 orientation, uint32 width, uint32 height)
+{
+	if (orientation == 1)
+		return;
+	bool swap = orientation_swaps_axes(orientation);
+	exif_set_orientation(exif, 1);
+	exif_set_dimensions(exif, swap ? height : width, swap ? width : height);
+}
+
 MetadataBlock exif_from_app1(const uint8* data, size_t length)
 {
 	if (data == nullptr || length <= 6 || memcmp(data, "Exif\0\0", 6) != 0)

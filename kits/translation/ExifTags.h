@@ -21,6 +21,10 @@ void exif_set_orientation(MetadataBlock& exif, int32 orientation);
 // ImageWidth and ImageLength and the EXIF directory's PixelXDimension and PixelYDimension.
 void exif_set_dimensions(MetadataBlock& exif, uint32 width, uint32 height);
 
+// For a reader that turned a stored width × height picture upright by orientation: the EXIF
+// then says orientation 1 and gives the turned width and height.
+void exif_make_upright(MetadataBlock& exif, int32 orientation, uint32 width, uint32 height);
+
 // The block of a JPEG APP1 segment ("Exif\0\0" and a TIFF structure) without its prefix; empty
 // when the segment holds no EXIF.
 MetadataBlock exif_from_app1(const uint8* data, size_t length);

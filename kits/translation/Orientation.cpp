@@ -1,5 +1,8 @@
 #include "Orientation.h"
 
+#include "BitsWriter.h"
+#include "ExifTags.h"
+
 void apply_orientation(int32 orientation, const uint8* source, int32 width, int32 height,
                        size_t sourceRowBytes, uint8* destination, size_t destinationRowBytes)
 {
@@ -45,4 +48,19 @@ void apply_orientation(int32 orientation, const uint8* source, int32 width, int3
 			out[tx] = in[x];
 		}
 	}
+}
+
+status_t write_upright(BitsWriter* writer, int32 orientation, const uint8* picture, int32 width,
+                       int32 height, size_t rowBytes, color_space space)
+{
+	bool swap = orientation_swaps_axes(orientation);
+	status_t status = writer->Begin(swap ? height : width, swap ? width : height, space);
+	if (status != B_OK)
+		return status;
+	uint8* image = writer->Image();
+	if (image == nullptr)
+		return B_NO_MEMORY;
+	apply_orientation(orientation, picture, width, height, rowBytes, image,
+	                  (size_t)writer->BytesPerRow());
+	return writer->CommitImage();
 }

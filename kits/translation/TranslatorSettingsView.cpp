@@ -61,6 +61,11 @@ void TranslatorSettingsView::AddKeepMetadataCheckBox(int32 index)
 	AddCheckBox(index, "metadata", "Keep metadata and colour profile");
 }
 
+void TranslatorSettingsView::AddTurnUprightCheckBox(int32 index)
+{
+	AddCheckBox(index, "orientation", "Turn upright by EXIF orientation");
+}
+
 void TranslatorSettingsView::AddSlider(int32 index, const char* name, const char* label,
                                        int32 minimum, int32 maximum, const char* minimumLabel,
                                        const char* maximumLabel)

@@ -31,6 +31,8 @@ public:
 
 	// The check box of a writer's "metadata/keep" setting, worded alike in every translator.
 	void AddKeepMetadataCheckBox(int32 index);
+	// The check box of a reader's setting to turn pictures upright by their EXIF orientation.
+	void AddTurnUprightCheckBox(int32 index);
 
 	// Resizes the view to hold its controls; call after the last Add.
 	void FinishLayout();

@@ -29,10 +29,18 @@ struct ErrorManager {
 	jmp_buf jump;
 };
 
+// libjpeg skips any bytes between markers, so a header cut off before its first scan and followed
+// by gigabytes of zeros (a sparse file) would be read to its end. No real header, with every
+// profile and thumbnail, comes near this.
+const off_t kMaximumHeaderBytes = 64 * 1024 * 1024;
+const off_t kBytesPerSample = 16;
+
 struct SourceManager {
 	jpeg_source_mgr base;
 	BPositionIO* source;
 	JOCTET* buffer;
+	off_t consumed;
+	off_t limit; // consumed may not pass it; the reader raises it once the header is read
 };
 
 struct DecodeState {
@@ -61,10 +69,13 @@ void initSource(j_decompress_ptr) {}
 boolean fillInputBuffer(j_decompress_ptr info)
 {
 	SourceManager* manager = (SourceManager*)info->src;
+	if (manager->consumed >= manager->limit)
+		ERREXIT(info, JERR_BAD_LENGTH);
 	ssize_t got = manager->source->Read(manager->buffer, kInputBufferSize);
 	// A truncated file is an error, not a picture with a grey bottom.
 	if (got <= 0)
 		ERREXIT(info, JERR_INPUT_EOF);
+	manager->consumed += got;
 	manager->base.next_input_byte = manager->buffer;
 	manager->base.bytes_in_buffer = (size_t)got;
 	return TRUE;
@@ -139,6 +150,8 @@ status_t decode(j_decompress_ptr info, ErrorManager* errors, BPositionIO* source
 		manager->base.term_source = termSource;
 		manager->base.bytes_in_buffer = 0;
 		manager->base.next_input_byte = NULL;
+		manager->consumed = 0;
+		manager->limit = kMaximumHeaderBytes;
 		info->src = &manager->base;
 		for (int marker : kJPEGMetadataMarkers)
 			jpeg_save_markers(info, marker, 0xffff);
@@ -152,6 +165,11 @@ status_t decode(j_decompress_ptr info, ErrorManager* errors, BPositionIO* source
 		state->height = info->output_height;
 		if (BPrivate::check_pixel_limit(state->width, state->height) != B_OK)
 			return B_ILLEGAL_DATA;
+		// Compressed, a sample never takes close to kBytesPerSample; past that the rest is no
+		// longer part of the picture.
+		manager->limit =
+		    manager->consumed + kMaximumHeaderBytes +
+		    kBytesPerSample * (off_t)info->image_width * info->image_height * info->num_components;
 		return B_OK;
 	}
 
@@ -175,7 +193,8 @@ status_t decode(j_decompress_ptr info, ErrorManager* errors, BPositionIO* source
 		if (state->image == NULL && state->writer->CommitRow((int32)y) != B_OK)
 			return B_IO_ERROR;
 	}
-	jpeg_finish_decompress(info);
+	// Every row is there; finishing would read on to the end marker, through whatever follows.
+	jpeg_abort_decompress(info);
 	return B_OK;
 }
 
@@ -241,12 +260,7 @@ status_t jpeg_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	}
 	if (status != B_OK || ioExtension == NULL)
 		return status;
-	if (state.orientation != 1) {
-		// The picture is upright now: its EXIF says so, so that no viewer turns it again.
-		bool swap = orientation_swaps_axes(state.orientation);
-		exif_set_orientation(metadata.exif, 1);
-		exif_set_dimensions(metadata.exif, swap ? state.height : state.width,
-		                    swap ? state.width : state.height);
-	}
+	// The picture is upright now: its EXIF says so, so that no viewer turns it again.
+	exif_make_upright(metadata.exif, state.orientation, state.width, state.height);
 	return metadata.ReplaceIn(ioExtension);
 }

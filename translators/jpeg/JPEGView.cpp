@@ -10,7 +10,7 @@ JPEGView::JPEGView(BRect frame)
 	AddChoice(kJPEGSubsampling, "subsampling",
 	          "Colour detail:", {"Full (4:4:4)", "Half across (4:2:2)", "Quarter (4:2:0)"},
 	          {kSubsampling444, kSubsampling422, kSubsampling420});
-	AddCheckBox(kJPEGOrientation, "orientation", "Turn upright by EXIF orientation");
+	AddTurnUprightCheckBox(kJPEGOrientation);
 	AddKeepMetadataCheckBox(kJPEGKeepMetadata);
 	FinishLayout();
 }

@@ -1,5 +1,6 @@
 #include "PNGMetadata.h"
 
+#include <ExifTags.h>
 #include <SRGBConverter.h>
 #include <WriterMetadata.h>
 
@@ -38,6 +39,15 @@ PictureMetadata png_metadata(png_structp png, png_infop info)
 		break;
 	}
 	return metadata;
+}
+
+int32 png_orientation(png_structp png, png_infop info)
+{
+	png_bytep exif = NULL;
+	png_uint_32 length = 0;
+	if (png_get_eXIf_1(png, info, &length, &exif) == 0 || exif == NULL)
+		return 1;
+	return exif_orientation(exif, length);
 }
 
 void png_set_metadata(png_structp png, png_infop info, const WriterMetadata* metadata,

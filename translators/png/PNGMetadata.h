@@ -12,6 +12,9 @@ class WriterMetadata;
 // count too). A profile that is not of RGB space is left out.
 PictureMetadata png_metadata(png_structp png, png_infop info);
 
+// The EXIF orientation of the eXIf chunk read so far; 1 without one.
+int32 png_orientation(png_structp png, png_infop info);
+
 // Sets the chunks of what the writer embeds into info, before png_write_info; xmp is the XMP
 // packet as a string (libpng takes text up to its first zero byte). libpng may jump back to
 // the caller's setjmp (a profile it refuses): no state of this call needs cleaning up.

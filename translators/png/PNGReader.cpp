@@ -2,9 +2,12 @@
 
 #include "PNGFormats.h"
 #include "PNGMetadata.h"
+#include "PNGSettings.h"
 
 #include <BitsWriter.h>
 #include <DataIO.h>
+#include <ExifTags.h>
+#include <Orientation.h>
 #include <PixelLimit.h>
 #include <ReaderSupport.h>
 
@@ -142,26 +145,44 @@ status_t png_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* desti
 	int passes = 1;
 	bool alpha = false;
 	status_t status = decode(png, info, &context, 1, &width, &height, &passes, &alpha);
-	if (status == B_OK)
-		status = writer.Begin((int32)width, (int32)height, alpha ? B_RGBA32 : B_RGB32);
-	if (status == B_OK && passes > 1) {
-		uint8* image = writer.Image();
+	color_space space = alpha ? B_RGBA32 : B_RGB32;
+	// Only an eXIf chunk before the pixels can turn the picture; one after them stays as it is.
+	int32 orientation = 1;
+	if (status == B_OK && png_settings().Value(kPNGOrientation, ioExtension) != 0)
+		orientation = png_orientation(png, info);
+	std::unique_ptr<uint8[]> stored; // the picture as stored, when it is to be turned
+	if (status == B_OK && orientation != 1) {
+		stored.reset(new (std::nothrow) uint8[(size_t)width * 4 * height]);
+		if (stored == NULL)
+			status = B_NO_MEMORY;
+	} else if (status == B_OK) {
+		status = writer.Begin((int32)width, (int32)height, space);
+	}
+	if (status == B_OK && (passes > 1 || stored != NULL)) {
+		uint8* image = stored != NULL ? stored.get() : writer.Image();
+		size_t rowBytes = stored != NULL ? (size_t)width * 4 : (size_t)writer.BytesPerRow();
 		rows.reset(new (std::nothrow) png_bytep[height]);
 		if (image == NULL || rows == NULL) {
 			status = B_NO_MEMORY;
 		} else {
 			for (png_uint_32 y = 0; y < height; y++)
-				rows[y] = image + (size_t)y * writer.BytesPerRow();
+				rows[y] = image + (size_t)y * rowBytes;
 			context.rows = rows.get();
 		}
 	}
 	if (status == B_OK)
 		status = decode(png, info, &context, 2, &width, &height, &passes, &alpha);
-	if (status == B_OK && passes > 1)
+	if (status == B_OK && stored != NULL) {
+		status = write_upright(&writer, orientation, stored.get(), (int32)width, (int32)height,
+		                       (size_t)width * 4, space);
+	} else if (status == B_OK && passes > 1) {
 		status = writer.CommitImage();
+	}
 	PictureMetadata metadata;
-	if (status == B_OK && ioExtension != NULL)
+	if (status == B_OK && ioExtension != NULL) {
 		metadata = png_metadata(png, info);
+		exif_make_upright(metadata.exif, orientation, width, height);
+	}
 	png_destroy_read_struct(&png, &info, NULL);
 	if (status == B_OK && ioExtension != NULL)
 		status = metadata.ReplaceIn(ioExtension);

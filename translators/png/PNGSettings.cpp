@@ -5,6 +5,7 @@ static const TranslatorSettings::Setting kSettings[] = {
     {PNG_SETTING_INTERLACE, 0, 0, 1},
     {PNG_SETTING_FILTER, kPNGFilterAdaptive, kPNGFilterAdaptive, kPNGFilterPaeth},
     {B_METADATA_KEEP, 1, 0, 1},
+    {PNG_SETTING_ORIENTATION, 1, 0, 1},
 };
 
 TranslatorSettings& png_settings()

@@ -6,6 +6,7 @@
 //   png/filter       the row filter: 0 adaptive (libpng picks one per row; default), 1 none,
 //                    2 sub, 3 up, 4 average, 5 paeth
 //   metadata/keep    1 writes the picture's EXIF, XMP and colour profile; default 1
+//   png/orientation  1 turns pictures upright by their EXIF orientation when reading; default 1
 #pragma once
 
 #include <PictureMetadata.h>
@@ -14,8 +15,9 @@
 #define PNG_SETTING_COMPRESSION "png/compression"
 #define PNG_SETTING_INTERLACE "png/interlace"
 #define PNG_SETTING_FILTER "png/filter"
+#define PNG_SETTING_ORIENTATION "png/orientation"
 
-enum { kPNGCompression, kPNGInterlace, kPNGFilter, kPNGKeepMetadata };
+enum { kPNGCompression, kPNGInterlace, kPNGFilter, kPNGKeepMetadata, kPNGOrientation };
 
 // Values of png/filter.
 enum {

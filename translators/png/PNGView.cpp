@@ -14,5 +14,6 @@ PNGView::PNGView(BRect frame)
 	          {kPNGFilterAdaptive, kPNGFilterNone, kPNGFilterSub, kPNGFilterUp, kPNGFilterAverage,
 	           kPNGFilterPaeth});
 	AddKeepMetadataCheckBox(kPNGKeepMetadata);
+	AddTurnUprightCheckBox(kPNGOrientation);
 	FinishLayout();
 }

@@ -2,9 +2,12 @@
 
 #include "WebPFormats.h"
 #include "WebPMetadata.h"
+#include "WebPSettings.h"
 
 #include <BitsWriter.h>
 #include <DataIO.h>
+#include <ExifTags.h>
+#include <Orientation.h>
 #include <PixelLimit.h>
 #include <ReaderSupport.h>
 
@@ -13,6 +16,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -81,25 +85,43 @@ status_t webp_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	if (BPrivate::check_pixel_limit(features.width, features.height) != B_OK)
 		return B_ILLEGAL_DATA;
 
+	PictureMetadata metadata = webp_metadata(data.get(), size);
+	int32 orientation = 1;
+	if (!features.has_animation && webp_settings().Value(kWebPOrientation, ioExtension) != 0)
+		orientation = exif_orientation(metadata.exif.data(), metadata.exif.size());
+	color_space space = features.has_alpha ? B_RGBA32 : B_RGB32;
 	BitsWriter writer(destination);
-	status_t status =
-	    writer.Begin(features.width, features.height, features.has_alpha ? B_RGBA32 : B_RGB32);
-	if (status != B_OK)
-		return status;
-	if (features.has_animation) {
-		status = decodeFirstFrame(data.get(), size, &writer);
+	status_t status = B_OK;
+	if (orientation != 1) {
+		// Decoded as stored, then turned upright into the bitmap.
+		size_t rowBytes = (size_t)features.width * 4;
+		std::unique_ptr<uint8[]> stored(new (std::nothrow) uint8[rowBytes * features.height]);
+		if (stored == NULL)
+			return B_NO_MEMORY;
+		if (WebPDecodeBGRAInto(data.get(), size, stored.get(), rowBytes * features.height,
+		                       (int)rowBytes) == NULL)
+			return B_ILLEGAL_DATA;
+		status = write_upright(&writer, orientation, stored.get(), features.width, features.height,
+		                       rowBytes, space);
+		exif_make_upright(metadata.exif, orientation, features.width, features.height);
+	} else if (features.has_animation) {
+		status = writer.Begin(features.width, features.height, space);
+		if (status == B_OK)
+			status = decodeFirstFrame(data.get(), size, &writer);
 	} else {
-		uint8* image = writer.Image();
-		if (image == NULL)
+		status = writer.Begin(features.width, features.height, space);
+		uint8* image = status == B_OK ? writer.Image() : NULL;
+		if (status == B_OK && image == NULL)
 			return B_NO_MEMORY;
 		size_t rowBytes = (size_t)writer.BytesPerRow();
 		// B, G, R, A in memory: the native layout. Opaque pictures get an alpha of 255.
-		if (WebPDecodeBGRAInto(data.get(), size, image, rowBytes * features.height,
-		                       (int)rowBytes) == NULL)
+		if (status == B_OK && WebPDecodeBGRAInto(data.get(), size, image,
+		                                         rowBytes * features.height, (int)rowBytes) == NULL)
 			return B_ILLEGAL_DATA;
-		status = writer.CommitImage();
+		if (status == B_OK)
+			status = writer.CommitImage();
 	}
 	if (status != B_OK || ioExtension == NULL)
 		return status;
-	return webp_metadata(data.get(), size).ReplaceIn(ioExtension);
+	return metadata.ReplaceIn(ioExtension);
 }

@@ -8,5 +8,6 @@ WebPView::WebPView(BRect frame)
 	AddSlider(kWebPQuality, "quality", "Quality", 0, 100, "Smaller", "Better");
 	AddCheckBox(kWebPLossless, "lossless", "Lossless");
 	AddKeepMetadataCheckBox(kWebPKeepMetadata);
+	AddTurnUprightCheckBox(kWebPOrientation);
 	FinishLayout();
 }

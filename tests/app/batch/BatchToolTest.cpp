@@ -144,7 +144,41 @@ TEST_F(BatchToolTest, ExitStatus)
 	EXPECT_EQ(Run("-f 'No such format' " + fRoot + "in").status, 2);
 	EXPECT_EQ(Run("-F no-such-filter " + fRoot + "in").status, 2);
 	EXPECT_EQ(Run("--jobs zero " + fRoot + "in").status, 2);
+	for (const char* shard : {"4/4", "-1/4", "1/0", "1", "a/b", "1/2x"})
+		EXPECT_EQ(Run(std::string("--shard ") + shard + " " + fRoot + "in").status, 2) << shard;
 	EXPECT_EQ(Run("-f 'PNG image' " + fRoot + "missing").status, 1);
+}
+
+TEST_F(BatchToolTest, ShardsTogetherWriteWhatOneRunWrites)
+{
+	// Two folders with the same names: flattened, the second ones get " copy" names.
+	for (int i = 0; i < 6; i++)
+		WritePng(fRoot + "in/a/p" + std::to_string(i) + ".png", 3 + i, 2);
+	for (int i = 0; i < 3; i++)
+		WritePng(fRoot + "in/b/p" + std::to_string(i) + ".png", 2, 3 + i);
+	const char* namings[] = {"--flat", "--flat --base-name shot", "--keep-structure"};
+	for (const char* naming : namings) {
+		SCOPED_TRACE(naming);
+		fs::remove_all(fRoot + "one");
+		fs::remove_all(fRoot + "four");
+		std::string options = std::string("--no-settings -f 'PNG image' ") + naming + " ";
+		ASSERT_EQ(Run(options + "-j 1 -o " + fRoot + "one " + fRoot + "in").status, 0);
+		// The four shards at once, into one folder.
+		std::string shards;
+		for (int k = 0; k < 4; k++) {
+			shards += std::string(QUERNIX_DIR "/quernix-batch ") + options + "--shard " +
+			          std::to_string(k) + "/4 -o " + fRoot + "four " + fRoot + "in >/dev/null & ";
+		}
+		ASSERT_EQ(system((shards + "wait").c_str()), 0);
+		std::set<std::string> names = Files("one");
+		EXPECT_EQ(names.size(), 9u);
+		ASSERT_EQ(Files("four"), names);
+		for (const std::string& name : names)
+			EXPECT_EQ(Slurp(fRoot + "four/" + name), Slurp(fRoot + "one/" + name)) << name;
+	}
+	Result part =
+	    Run("--no-settings -f 'PNG image' --flat --shard 1/4 -o " + fRoot + "part " + fRoot + "in");
+	EXPECT_EQ(part.out, "2 converted, 0 skipped, 0 failed\n");
 }
 
 TEST_F(BatchToolTest, OptionsNotGivenComeFromTheSettingsFile)

@@ -1,6 +1,7 @@
 // The image list: deleting, reversing and sorting it, adding to it by drops on each box and by
 // the open panel, folder trees with links back to their parents, the image list file, and the
 // thumbnail with its facts.
+#include "../../support/TestVideos.h"
 #include "../shell/MainWindowHarness.h"
 
 #include "ListFiles.h"
@@ -275,6 +276,53 @@ TEST_F(DropTest, SelectingAnImageShowsItsThumbnailAndFacts)
 		    return gone;
 	    },
 	    1000000));
+}
+
+TEST_F(DropTest, AVideoShowsItsFirstFrameAndWhatCannotBeShownClearsTheThumbnail)
+{
+	std::string video = fFolder + "/green.avi";
+	ASSERT_TRUE(RunFFmpeg(
+	    {"-f", "lavfi", "-i", "color=c=lime:s=40x20:r=25:d=0.2", "-c:v", "mjpeg", video}));
+	std::string damaged = fFolder + "/damaged.avi";
+	WriteFile(damaged, "RIFF....AVI LIST and nothing after it");
+	{
+		BNode node(damaged.c_str());
+		BNodeInfo(&node).SetType("video/x-msvideo");
+	}
+	Open({video, damaged});
+	ASSERT_EQ(Paths(), (std::vector<std::string>{video, damaged}));
+	auto shown = [&] {
+		const BBitmap* thumbnail = nullptr;
+		Locked([&] { thumbnail = fView->Thumbnail(); });
+		return thumbnail;
+	};
+
+	Locked([&] { fView->ImageList()->Select(0); });
+	ASSERT_TRUE(WaitUntil([&] { return shown() != nullptr; }));
+	Idle();
+	Locked([&] {
+		EXPECT_STREQ(fView->StatisticsLabel(3)->Text(), "Kind: video/x-msvideo");
+		EXPECT_STREQ(fView->StatisticsLabel(4)->Text(), "Dimensions: 40 x 20 pixels");
+		EXPECT_STREQ(fView->StatisticsLabel(5)->Text(), "Color space: B_RGB32");
+	});
+	rgb_color middle = HeadlessScreen::PixelAt(fWindow, BPoint(55, 322));
+	EXPECT_GT(middle.green, 200);
+	EXPECT_LT(middle.red, 40);
+
+	// The damaged video has no picture: the green frame and its facts go.
+	Locked([&] { fView->ImageList()->Select(1); });
+	ASSERT_TRUE(WaitUntil([&] { return shown() == nullptr; }));
+	Idle();
+	Locked([&] {
+		EXPECT_STREQ(fView->StatisticsLabel(3)->Text(), "Kind: video/x-msvideo");
+		EXPECT_STREQ(fView->StatisticsLabel(4)->Text(), "");
+		EXPECT_STREQ(fView->StatisticsLabel(5)->Text(), "");
+		struct stat st;
+		ASSERT_EQ(stat(damaged.c_str(), &st), 0);
+		EXPECT_EQ(std::string(fView->StatisticsLabel(0)->Text()), SizeText(st.st_size));
+	});
+	middle = HeadlessScreen::PixelAt(fWindow, BPoint(55, 322));
+	EXPECT_GT(middle.red, 100) << "the old green frame is gone";
 }
 
 TEST(ThumbnailFacts, SizeTextsGroupTheirDigits)

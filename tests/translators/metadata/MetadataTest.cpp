@@ -200,33 +200,48 @@ TEST_F(MetadataTest, KeptThroughAChainOfFormats)
 
 TEST_F(MetadataTest, EveryOrientationIsTurnedUprightAndTheEXIFSaysSo)
 {
-	for (int32 orientation = 1; orientation <= 8; orientation++) {
-		SCOPED_TRACE("orientation " + std::to_string(orientation));
-		std::string photo =
-		    MakePhoneStylePhoto("turned" + std::to_string(orientation) + ".jpg", orientation);
-		ASSERT_FALSE(photo.empty());
-		RGBPicture upright = ImageMagickPixels(photo, "-auto-orient");
-		ASSERT_GT(upright.width, 0);
+	struct Input {
+		const char* extension;
+		const char* turnSetting; // the reader's setting that turns pictures upright
+	};
+	const Input inputs[] = {
+	    {"jpg", "jpeg/orientation"}, {"png", "png/orientation"}, {"webp", "webp/orientation"}};
+	// ImageMagick's names of the orientations 1 … 8, told to it so that it turns the stored
+	// picture by them whatever it reads from the file.
+	const char* const kNames[] = {"TopLeft", "TopRight", "BottomRight", "BottomLeft",
+	                              "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
+	for (const Input& input : inputs) {
+		for (int32 orientation = 1; orientation <= 8; orientation++) {
+			SCOPED_TRACE(std::string(input.extension) + ", orientation " +
+			             std::to_string(orientation));
+			std::string photo = MakePhoneStylePhoto(
+			    "turned" + std::to_string(orientation) + "." + input.extension, orientation);
+			ASSERT_FALSE(photo.empty());
+			RGBPicture stored = ImageMagickPixels(photo, "-orient TopLeft");
+			RGBPicture upright = ImageMagickPixels(
+			    photo, std::string("-orient ") + kNames[orientation - 1] + " -auto-orient");
+			ASSERT_GT(upright.width, 0);
 
-		std::unique_ptr<BBitmap> picture;
-		std::string output = Convert(photo, kPNG, BMessage(), &picture);
-		ASSERT_FALSE(output.empty());
-		EXPECT_GT(PSNR(*picture, upright), 35) << "the picture as ImageMagick turns it";
-		Tags tags = ExifToolTags(output);
-		EXPECT_EQ(tags["Orientation"], "1");
-		EXPECT_EQ(tags["ExifImageWidth"], std::to_string(upright.width));
-		EXPECT_EQ(tags["ExifImageHeight"], std::to_string(upright.height));
-		EXPECT_EQ(tags["Make"], "Apple");
+			std::unique_ptr<BBitmap> picture;
+			std::string output = Convert(photo, kPNG, BMessage(), &picture);
+			ASSERT_FALSE(output.empty());
+			EXPECT_GT(PSNR(*picture, upright), 35) << "the picture as ImageMagick turns it";
+			Tags tags = ExifToolTags(output);
+			EXPECT_EQ(tags["Orientation"], "1");
+			EXPECT_EQ(tags["ExifImageWidth"], std::to_string(upright.width));
+			EXPECT_EQ(tags["ExifImageHeight"], std::to_string(upright.height));
+			EXPECT_EQ(tags["Make"], "Apple");
 
-		// Left as stored, the picture keeps the tag that says how to turn it.
-		BMessage unturned;
-		unturned.AddBool("jpeg/orientation", false);
-		output = Convert(photo, kPNG, unturned, &picture);
-		ASSERT_FALSE(output.empty());
-		EXPECT_GT(PSNR(*picture, ImageMagickPixels(photo)), 35);
-		tags = ExifToolTags(output);
-		EXPECT_EQ(tags["Orientation"], std::to_string(orientation));
-		EXPECT_EQ(tags["ExifImageWidth"], "64");
+			// Left as stored, the picture keeps the tag that says how to turn it.
+			BMessage unturned;
+			unturned.AddBool(input.turnSetting, false);
+			output = Convert(photo, kPNG, unturned, &picture);
+			ASSERT_FALSE(output.empty());
+			EXPECT_GT(PSNR(*picture, stored), 35);
+			tags = ExifToolTags(output);
+			EXPECT_EQ(tags["Orientation"], std::to_string(orientation));
+			EXPECT_EQ(tags["ExifImageWidth"], "64");
+		}
 	}
 }
 

@@ -266,6 +266,9 @@ void HeadlessBackend::Present(native_window_id id, const void* bits, int32 bytes
 	int32 top = std::max<int32>(0, (int32)std::floor(rect.top));
 	int32 right = std::min<int32>({(int32)std::ceil(rect.right), width - 1, window->width - 1});
 	int32 bottom = std::min<int32>({(int32)std::ceil(rect.bottom), height - 1, window->height - 1});
+	// A buffer presented just after the window shrank may lie wholly beyond it.
+	if (right < left || bottom < top)
+		return;
 	for (int32 y = top; y <= bottom; y++) {
 		const uint8* row = (const uint8*)bits + (size_t)y * bytesPerRow;
 		memcpy(&window->pixels[(size_t)y * window->width + left], row + left * 4,

@@ -1,0 +1,6 @@
+#include "ViewerGlobals.h"
+
+char gCurrentImagePath[kImagePathLength] = {};
+char gWindowTitle[kWindowTitleLength] = {};
+std::atomic<bool> gPreviewInProgress{false};
+thread_id gPreviewThreadID = -1;
