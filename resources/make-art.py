@@ -173,7 +173,8 @@ if __name__ == "__main__":
     for size, suffix in ((16, "small"), (32, "large")):
         write_png("imagelist-%s.png" % suffix, size, size, image_list_icon(size))
         write_png("filterlist-%s.png" % suffix, size, size, filter_list_icon(size))
-    for size in (16, 32, 48):
+    # The program's icon in the sizes desktops ask for; the filters' icon for their files.
+    for size in (16, 24, 32, 48, 64, 128, 256):
         write_png("quernix-%d.png" % size, size, size, program_icon(size))
-        if size < 48:
-            write_png("filter-%d.png" % size, size, size, filter_icon(size))
+    for size in (16, 32):
+        write_png("filter-%d.png" % size, size, size, filter_icon(size))
