@@ -3,6 +3,7 @@
 #include "InputCollector.h"
 
 #include <BatchConverter.h>
+#include <CpuCount.h>
 #include <DefaultOutputFolder.h>
 #include <FilterHost.h>
 #include <FormatExtension.h>
@@ -39,8 +40,7 @@ static void PrintTime(char* buffer, size_t size, bigtime_t time)
 
 static int32 Cores()
 {
-	long cores = sysconf(_SC_NPROCESSORS_ONLN);
-	return cores > 0 ? (int32)cores : 2;
+	return BPrivate::usable_cpu_count();
 }
 
 int BatchTool::ListFormats()

@@ -215,6 +215,7 @@ status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* obs
 		}
 		batch->threads.push_back(thread);
 		fThreads.push_back(thread);
+		fWorkers++;
 		resume_thread(thread);
 	}
 	if (serial != nullptr)
@@ -302,6 +303,7 @@ status_t BatchConverter::WorkerEntry(void* data)
 	std::unique_ptr<Worker> worker(static_cast<Worker*>(data));
 	worker->converter->Translate(*worker->batch, worker->number);
 	worker->converter->FinishWorker(*worker->batch, worker->number);
+	worker->converter->fWorkers--;
 	return B_OK;
 }
 

@@ -75,6 +75,8 @@ public:
 	// The serial number of the running batch; -1 when none runs (also after a cancel).
 	int32 CurrentBatch() const;
 	bool IsRunning() const { return CurrentBatch() >= 0; }
+	// Whether a worker is still at work, a cancelled batch's too (it ends its file first).
+	bool HasWorkers() const { return fWorkers.load() > 0; }
 	// Of the last batch started.
 	int32 BatchSize() const;
 	int32 Completed() const;
@@ -113,5 +115,6 @@ private:
 	std::shared_ptr<Batch> fCurrent;
 	std::vector<thread_id> fThreads;
 	std::atomic<int32> fSequence{0};
+	std::atomic<int32> fWorkers{0};
 	int32 fNextSerial = 1;
 };

@@ -40,8 +40,12 @@ public:
 	// The folder part of a path, with its slash ("./" for a bare name).
 	static std::string FolderOf(const std::string& path);
 
+	// The stem of the hidden temporary names (see TemporaryFiles).
+	static const char* const kTemporaryStem;
+
 private:
 	status_t LinkTo(const std::string& path);
+	void DropTemporaryName();
 
 	int fFd = -1;
 	status_t fStatus = B_NO_INIT;

@@ -2,6 +2,7 @@
 #include <Bitmap.h>
 #include <BitmapStream.h>
 #include <File.h>
+#include <Message.h>
 #include <Node.h>
 #include <NodeInfo.h>
 #include <TranslationUtils.h>
@@ -17,6 +18,12 @@
 #include <memory>
 #include <set>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -63,8 +70,12 @@ protected:
 
 	Result Run(const std::string& arguments)
 	{
-		std::string command = std::string(QUERNIX_DIR "/quernix-batch ") + arguments + " >" +
-		                      fRoot + "stdout 2>" + fRoot + "stderr";
+		return RunCommand(std::string(QUERNIX_DIR "/quernix-batch ") + arguments);
+	}
+	// A whole command line, with its standard output and error.
+	Result RunCommand(const std::string& line)
+	{
+		std::string command = line + " >" + fRoot + "stdout 2>" + fRoot + "stderr";
 		Result result;
 		int status = system(command.c_str());
 		result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -238,4 +249,247 @@ TEST_F(BatchToolTest, MetadataGoesThroughTheFilterChainUnlessStripped)
 	r = Run("--no-settings --flat --strip -f 'PNG image' -o " + fRoot + "stripped " + fRoot + "in");
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(make(fRoot + "stripped/photo.png"), "");
+}
+
+namespace {
+
+// Half of a real picture: its header promises more than is there.
+void WriteTruncated(const std::string& path)
+{
+	std::string whole = path + ".whole";
+	WritePng(whole, 40, 30);
+	std::string bytes;
+	{
+		std::ifstream file(whole, std::ios::binary);
+		bytes.assign(std::istreambuf_iterator<char>(file), {});
+	}
+	std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+	fs::remove(whole);
+}
+
+// Runs the command line as the unprivileged user nobody when the test runs as root, so that a
+// folder without read permission is one for it too.
+std::string AsUser(const std::string& root)
+{
+	if (geteuid() != 0)
+		return std::string();
+	fs::permissions(root, fs::perms::all);
+	return "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=" + root +
+	       " XDG_CONFIG_HOME=" + root + "config XDG_DATA_HOME=" + root + "data ";
+}
+
+} // namespace
+
+// A folder of everything that goes wrong in real folders: each bad entry is named with its
+// reason, the walk goes on, nothing hangs, the good files are written and the status says 1.
+TEST_F(BatchToolTest, AHostileFolderNamesEveryBadEntryAndWritesTheGoodOnes)
+{
+	std::string in = fRoot + "in/";
+	WritePng(in + "good.png");
+	WritePng(in + "deeper/also.png");
+	WriteTruncated(in + "cut.png");
+	WriteTruncated(in + "new\nline.png");
+	ASSERT_EQ(mkfifo((in + "pipe.png").c_str(), 0644), 0);
+	fs::create_symlink(in + "loop2", in + "loop1");
+	fs::create_symlink(in + "loop1", in + "loop2");
+	fs::create_symlink(in + "good.png", in + "deeper/same.png"); // one file reached two ways
+	WritePng(in + "locked/hidden.png");
+	fs::permissions(in + "locked", fs::perms::none);
+	fs::create_directories(fRoot + "out");
+	fs::permissions(fRoot + "out", fs::perms::all);
+	std::string user = AsUser(fRoot);
+
+	Result r = RunCommand(user +
+	                      "timeout 60 " QUERNIX_DIR "/quernix-batch --no-settings -f png "
+	                      "--flat -o " +
+	                      fRoot + "out " + in);
+	fs::permissions(in + "locked", fs::perms::owner_all);
+	EXPECT_EQ(r.status, 1) << r.err;
+	EXPECT_EQ(Files("out"), (std::set<std::string>{"good.png", "also.png"}));
+	for (std::string line :
+	     {in + "loop1: Too many levels of symbolic links",
+	      in + "loop2: Too many levels of symbolic links", in + "locked: Permission denied",
+	      in + "cut.png: damaged or truncated", in + "new\\nline.png: damaged or truncated"}) {
+		EXPECT_NE(r.err.find("quernix-batch: " + line + "\n"), std::string::npos) << line << r.err;
+	}
+	EXPECT_EQ(r.err.find("pipe.png"), std::string::npos) << "a FIFO in a folder is left out";
+	EXPECT_EQ(r.err.find("new\nline"), std::string::npos) << "control characters escaped";
+	EXPECT_NE(r.out.find("2 converted, 3 skipped, 2 failed"), std::string::npos) << r.out;
+}
+
+TEST_F(BatchToolTest, WhatWasNamedIsNamedBackWithTheExitStatus)
+{
+	WritePng(fRoot + "in/good.png");
+	std::ofstream(fRoot + "in/notes.txt") << "no picture\n";
+	ASSERT_EQ(mkfifo((fRoot + "in/pipe.png").c_str(), 0644), 0);
+	struct Case {
+		std::string arguments;
+		int status;
+		std::string said; // on standard error
+	} cases[] = {
+	    {fRoot + "in/good.png", 0, ""},
+	    // A folder's non-pictures are left out by the filter rule; a named one is an input.
+	    {fRoot + "in", 0, ""},
+	    {fRoot + "in/good.png " + fRoot + "in/notes.txt", 1, "in/notes.txt: not a picture\n"},
+	    {fRoot + "in/pipe.png", 1, "in/pipe.png: not a regular file\n"},
+	    {fRoot + "in/missing.png", 1, "in/missing.png: No such file or directory\n"},
+	};
+	for (const Case& c : cases) {
+		Result r = RunCommand("timeout 60 " QUERNIX_DIR "/quernix-batch --no-settings -f png -o " +
+		                      fRoot + "out " + c.arguments);
+		EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.err;
+		if (!c.said.empty())
+			EXPECT_NE(r.err.find(fRoot + c.said), std::string::npos) << r.err;
+		else
+			EXPECT_EQ(r.err, "") << c.arguments;
+	}
+}
+
+TEST_F(BatchToolTest, FormatsByAnyOfTheirNamesAndTheirExtensions)
+{
+	WritePng(fRoot + "in/shot.png");
+	for (auto [format, leaf] : {std::pair{"jpg", "shot.jpg"},
+	                            {"JPEG", "shot.jpg"},
+	                            {"image/webp", "shot.webp"},
+	                            {"Image/BMP", "shot.bmp"},
+	                            {"'PNG image'", "shot.png"},
+	                            {"tif", "shot.tif"}}) {
+		fs::remove_all(fRoot + "out");
+		Result r = Run("--no-settings --flat -f " + std::string(format) + " -o " + fRoot + "out " +
+		               fRoot + "in");
+		EXPECT_EQ(r.status, 0) << format << r.err;
+		EXPECT_EQ(Files("out"), std::set<std::string>{leaf}) << format;
+	}
+	// Names made from a base name keep the rules' form; an extension asked for wins.
+	fs::remove_all(fRoot + "out");
+	EXPECT_EQ(
+	    Run("--no-settings --flat -f jpg --base-name b -o " + fRoot + "out " + fRoot + "in").status,
+	    0);
+	EXPECT_EQ(Files("out"), std::set<std::string>{"b0"});
+	fs::remove_all(fRoot + "out");
+	Run("--no-settings --flat -f jpg --extension jpe -o " + fRoot + "out " + fRoot + "in");
+	EXPECT_EQ(Files("out"), std::set<std::string>{"shot.jpe"});
+
+	for (const char* refused : {"--base-name ../x", "--extension a/b", "-f nothing", "-j 0",
+	                            "--memory lots", "--quality 101", "--set quality"}) {
+		Result r = Run("--no-settings -o " + fRoot + "out2 " + refused + " " + fRoot + "in");
+		EXPECT_EQ(r.status, 2) << refused;
+		EXPECT_FALSE(fs::exists(fRoot + "out2")) << refused << ": nothing written";
+	}
+}
+
+TEST_F(BatchToolTest, DryRunPrintsEveryOutputAndWritesNothing)
+{
+	WritePng(fRoot + "in/a.png");
+	WritePng(fRoot + "in/x/a.png");
+	Result r = Run("--no-settings --dry-run --flat -f jpg -o " + fRoot + "out " + fRoot + "in");
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out, fRoot + "in/a.png -> " + fRoot + "out/a.jpg\n" + fRoot + "in/x/a.png -> " +
+	                     fRoot + "out/a copy.jpg\n");
+	EXPECT_FALSE(fs::exists(fRoot + "out"));
+	Result kept = Run("--no-settings --dry-run --keep-structure -f png -o " + fRoot + "out " +
+	                  fRoot + "in/x");
+	EXPECT_EQ(kept.out, fRoot + "in/x/a.png -> " + fRoot + "out/x/a.png\n");
+	EXPECT_FALSE(fs::exists(fRoot + "out")) << "no folder made either";
+}
+
+TEST_F(BatchToolTest, TranslatorSettingsForTheRun)
+{
+	WritePng(fRoot + "in/p.png", 64, 64);
+	auto size = [&](const std::string& arguments, const std::string& folder) {
+		Result r = Run(arguments + " --flat -f jpg -o " + fRoot + folder + " " + fRoot + "in");
+		EXPECT_EQ(r.status, 0) << arguments << r.err;
+		return fs::exists(fRoot + folder + "/p.jpg") ? fs::file_size(fRoot + folder + "/p.jpg") : 0;
+	};
+	uintmax_t low = size("--no-settings --quality 5", "low");
+	uintmax_t high = size("--no-settings --quality 100", "high");
+	EXPECT_LT(low, high);
+	EXPECT_EQ(size("--no-settings --set jpeg/quality=5", "set"), low);
+	EXPECT_EQ(size("--no-settings --set quality=5", "short"), low);
+
+	// The translator's own settings file counts, unless --no-settings.
+	std::string folder = std::string(getenv("XDG_CONFIG_HOME")) + "/Quernix/translators";
+	fs::create_directories(folder);
+	std::ofstream(folder + "/JPEG") << "jpeg/quality=5\n";
+	EXPECT_EQ(size("", "file"), low);
+	EXPECT_GT(size("--no-settings", "none"), low);
+	Result unknown = Run("--no-settings --set speed=3 -f jpg " + fRoot + "in");
+	EXPECT_EQ(unknown.status, 2);
+	EXPECT_NE(unknown.err.find("jpeg/quality"), std::string::npos)
+	    << "names the settings there are";
+}
+
+TEST_F(BatchToolTest, AClosedOutputPipeDoesNotStopTheBatch)
+{
+	for (int i = 0; i < 6; i++)
+		WritePng(fRoot + "in/p" + std::to_string(i) + ".png");
+	std::string command = "bash -c '" QUERNIX_DIR "/quernix-batch --no-settings -v -f png --flat "
+	                      "-o " +
+	                      fRoot + "out " + fRoot + "in | head -c 0; exit ${PIPESTATUS[0]}'";
+	int status = system(command.c_str());
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+	EXPECT_EQ(Files("out").size(), 6u) << "every file written after the reader went";
+}
+
+// Peak memory of the process as the kernel counts it, in bytes.
+long PeakMemory(const std::vector<std::string>& arguments)
+{
+	std::vector<char*> argv;
+	for (const std::string& argument : arguments)
+		argv.push_back(const_cast<char*>(argument.c_str()));
+	argv.push_back(nullptr);
+	pid_t child = fork();
+	if (child == 0) {
+		int null = open("/dev/null", O_WRONLY);
+		dup2(null, STDOUT_FILENO);
+		dup2(null, STDERR_FILENO);
+		execv(argv[0], argv.data());
+		_exit(127);
+	}
+	int status = 0;
+	struct rusage usage = {};
+	if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+	    WEXITSTATUS(status) != 0)
+		return -1;
+	return usage.ru_maxrss * 1024;
+}
+
+// Four big progressive JPEGs (every coefficient held while decoding) at four jobs: within a
+// budget for one of them, the batch takes about what one job does, not four times that.
+TEST_F(BatchToolTest, TheMemoryBudgetHoldsBackPicturesThatWouldExceedIt)
+{
+#if defined(__SANITIZE_ADDRESS__)
+	GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+#endif
+	const int32 side = 2400;
+	fs::create_directories(fRoot + "in");
+	BBitmap* bitmap = new BBitmap(BRect(0, 0, side - 1, side - 1), B_RGB32);
+	uint32 seed = 1;
+	for (int32 i = 0; i < side * side; i++) {
+		seed = seed * 1103515245u + 12345u;
+		static_cast<uint32*>(bitmap->Bits())[i] = 0xff000000u | (seed >> 8);
+	}
+	{
+		BBitmapStream stream(bitmap);
+		BMessage progressive;
+		progressive.AddInt32("jpeg/progressive", 1);
+		BFile file((fRoot + "in/p0.jpg").c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
+		ASSERT_EQ(BTranslatorRoster::Default()->Translate(&stream, nullptr, &progressive, &file,
+		                                                  B_JPEG_FORMAT),
+		          B_OK);
+	}
+	for (int i = 1; i < 4; i++)
+		fs::copy_file(fRoot + "in/p0.jpg", fRoot + "in/p" + std::to_string(i) + ".jpg");
+	auto peak = [&](const char* jobs, const char* memory) {
+		fs::remove_all(fRoot + "out");
+		return PeakMemory({QUERNIX_DIR "/quernix-batch", "--no-settings", "-f", "ppm", "-j", jobs,
+		                   "--memory", memory, "-o", fRoot + "out", fRoot + "in"});
+	};
+	long one = peak("1", "100G");
+	long budgeted = peak("4", "100M"); // one picture's share is 2400² × 12 bytes, 66 MiB
+	long unlimited = peak("4", "100G");
+	ASSERT_GT(one, 0);
+	ASSERT_GT(budgeted, 0);
+	EXPECT_LT(budgeted, one * 13 / 10) << budgeted << " bytes at -j 4, " << one << " at -j 1";
+	EXPECT_GT(unlimited, budgeted * 15 / 10) << "without a budget the four overlap";
 }

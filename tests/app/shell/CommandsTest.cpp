@@ -423,6 +423,10 @@ TEST_F(MainWindowTest, FormatSettingsOpensOneWindowForTheMarkedFormat)
 	Post(kTranslatorSettings);
 	snooze(300000);
 	EXPECT_TRUE(WaitUntil([&] { return settingsWindows() == 1; }));
+	// Escape closes it, as it does a dialog.
+	const char escape[2] = {B_ESCAPE, 0};
+	HeadlessScreen::TypeKey(escape);
+	EXPECT_TRUE(WaitUntil([&] { return settingsWindows() == 0; })) << "Escape closes it";
 	for (int32 i = BWindow::CountWindows() - 1; i >= 0; i--) {
 		BWindow* window = BWindow::WindowAt(i);
 		if (window != nullptr && window != fWindow && window->Lock())

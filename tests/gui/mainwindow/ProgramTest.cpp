@@ -60,6 +60,18 @@ void WritePicture(const std::string& path, int size)
 	std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Noise, which the PNG writer takes long to compress: seconds for a big picture.
+void WriteNoise(const std::string& path, int size)
+{
+	std::string bytes = "P6\n" + std::to_string(size) + " " + std::to_string(size) + "\n255\n";
+	uint32 state = 12345;
+	for (int i = 0; i < size * size * 3; i++) {
+		state = state * 1664525u + 1013904223u;
+		bytes += (char)(state >> 24);
+	}
+	std::ofstream(path, std::ios::binary) << bytes;
+}
+
 std::vector<std::string> Names(const std::string& folder)
 {
 	std::vector<std::string> names;
@@ -418,27 +430,30 @@ TEST_F(ProgramTest, VideosAndPicturesGoThroughMirrorAndASelectedVideoShowsItsFir
 	EXPECT_EQ(videos, 2) << "two thumbnails of the wide first frames";
 }
 
-TEST_F(ProgramTest, QuittingDuringABatchSavesTheSettingsAndLeavesNoPartialFile)
+TEST_F(ProgramTest, QuittingDuringABatchEndsAtOnceSavesTheSettingsAndLeavesNoPartialFile)
 {
-	for (int i = 0; i < 40; i++)
-		WritePicture(fInput + "/p" + std::to_string(100 + i) + ".ppm", 1200);
+	for (int i = 0; i < 6; i++)
+		WriteNoise(fInput + "/p" + std::to_string(100 + i) + ".ppm", 3000);
 	WriteSettings(TypeOf("PNG image"), true);
 	ASSERT_NO_FATAL_FAILURE(Start());
 	ASSERT_NO_FATAL_FAILURE(DropFolder(fInput));
 	Click(380 + 170, 25 + 67); // ">>"
 	Click(660, 392);           // "Convert"
 	ASSERT_TRUE(WaitUntil([&] { return !Names(fOutput).empty(); }, 30000000));
+	bigtime_t asked = system_time();
 	Key("ctrl+q");
 	ASSERT_TRUE(Ended(15000000)) << "the program quits during the batch";
+	// The workers' pictures in hand take a second or more each: the process does not wait.
+	EXPECT_LT(system_time() - asked, 500000) << "ends at once";
 
 	std::vector<std::string> written = Names(fOutput);
-	EXPECT_LT(written.size(), 40u) << "quit before the batch was through";
+	EXPECT_LT(written.size(), 6u) << "quit before the batch was through";
 	for (const std::string& name : written) {
 		EXPECT_NE(name[0], '.') << "no temporary file left: " << name;
 		BBitmap* bitmap = BTranslationUtils::GetBitmapFile((fOutput + name).c_str());
 		EXPECT_NE(bitmap, nullptr) << "complete: " << name;
 		if (bitmap != nullptr) {
-			EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, 1199, 1199));
+			EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, 2999, 2999));
 		}
 		delete bitmap;
 	}
