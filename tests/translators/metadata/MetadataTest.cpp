@@ -140,6 +140,7 @@ TEST_F(MetadataTest, KeptByEveryFormatThatHoldsItAndSRGBPixelsByTheOthers)
 	// exiftool writes IPTC into PNG as a text chunk of its own, which PNG readers do not read.
 	for (const std::string& input : {sJPEGPhoto, sPNGPhoto}) {
 		Tags before = ExifToolTags(input);
+		ASSERT_EQ(before.count("ThumbnailLength"), input == sJPEGPhoto ? 1u : 0u);
 		if (input == sPNGPhoto)
 			before.erase("Keywords");
 		RGBPicture unconverted = ImageMagickPixels(input);
@@ -163,6 +164,7 @@ TEST_F(MetadataTest, KeptByEveryFormatThatHoldsItAndSRGBPixelsByTheOthers)
 				EXPECT_EQ(after["GPSLatitude"], before["GPSLatitude"]);
 				EXPECT_EQ(after["DateTimeOriginal"], before["DateTimeOriginal"]);
 			}
+			EXPECT_EQ(after.count("ThumbnailLength"), 0u) << "the camera's thumbnail is left out";
 
 			// With the profile, the numbers stay those of the input and show the same colours;
 			// without, they are converted to sRGB.
@@ -192,6 +194,7 @@ TEST_F(MetadataTest, KeptThroughAChainOfFormats)
 	Tags after = ExifToolTags(jpeg);
 	before.erase("Keywords");    // WebP and AVIF hold no IPTC
 	before.erase("Orientation"); // TIFF's is a tag of its own picture, which is read upright
+	before.erase("ThumbnailLength");
 	for (const auto& [tag, value] : before)
 		EXPECT_EQ(after[tag], value) << tag;
 	EXPECT_EQ(ExifToolTags(tiff)["Keywords"], "harbour, dawn");
