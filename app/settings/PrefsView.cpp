@@ -45,6 +45,7 @@ PrefsView::~PrefsView()
 {
 	if (fCategoryList == nullptr)
 		return;
+	// Emptied first: the list looks at its items' selection while it lets them go.
 	std::vector<BListItem*> items;
 	for (int32 i = 0; i < fCategoryList->FullListCountItems(); i++)
 		items.push_back(fCategoryList->FullListItemAt(i));
