@@ -153,7 +153,7 @@ status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* obs
 			*error = ConversionFailure::Other("a base name or extension must not hold \"/\"");
 		return B_BAD_VALUE;
 	}
-	std::lock_guard<std::mutex> locker(fLock);
+	std::unique_lock<std::mutex> locker(fLock);
 	if (fCurrent != nullptr && !fCurrent->finished && !fCurrent->cancelled)
 		return B_BUSY;
 	// Workers of finished batches are done or nearly so: collect them.
@@ -216,11 +216,16 @@ status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* obs
 		batch->threads.push_back(thread);
 		fThreads.push_back(thread);
 		fWorkers++;
-		resume_thread(thread);
 	}
 	if (serial != nullptr)
 		*serial = batch->serial;
-	return batch->threads.empty() ? B_NO_MORE_THREADS : B_OK;
+	// The workers start once the converter is free again: one that cancels the batch (from its
+	// observer) must not wait for this call to return.
+	std::vector<thread_id> started = batch->threads;
+	locker.unlock();
+	for (thread_id thread : started)
+		resume_thread(thread);
+	return started.empty() ? B_NO_MORE_THREADS : B_OK;
 }
 
 void BatchConverter::Cancel()

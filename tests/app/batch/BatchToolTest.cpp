@@ -211,6 +211,26 @@ TEST_F(BatchToolTest, OptionsNotGivenComeFromTheSettingsFile)
 	EXPECT_EQ(Files("plain"), std::set<std::string>{"in/pic.png"});
 }
 
+// On a first run outputs go to the desktop's pictures folder, where a user looks for them.
+TEST_F(BatchToolTest, TheDefaultOutputFolderIsQuernixInThePicturesFolder)
+{
+	WritePng(fRoot + "in/p.png");
+	std::string home = getenv("HOME");
+	std::string dirs = std::string(getenv("XDG_CONFIG_HOME")) + "/user-dirs.dirs";
+	fs::remove_all(home + "/Pictures");
+	fs::remove_all(home + "/Bilder");
+	fs::create_directories(getenv("XDG_CONFIG_HOME"));
+	fs::remove(dirs);
+	EXPECT_EQ(Run("--no-settings --flat -f png " + fRoot + "in").status, 0);
+	EXPECT_TRUE(fs::exists(home + "/Pictures/Quernix/p.png"));
+	std::ofstream(dirs) << "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+	EXPECT_EQ(Run("--no-settings --flat -f png " + fRoot + "in").status, 0);
+	EXPECT_TRUE(fs::exists(home + "/Bilder/Quernix/p.png")) << "as xdg-user-dir names it";
+	fs::remove(dirs);
+	fs::remove_all(home + "/Pictures");
+	fs::remove_all(home + "/Bilder");
+}
+
 TEST_F(BatchToolTest, HelpAndLists)
 {
 	Result help = Run("--help");
@@ -224,9 +244,24 @@ TEST_F(BatchToolTest, HelpAndLists)
 		EXPECT_NE(help.out.find(option), std::string::npos) << option;
 	}
 	EXPECT_NE(Run("--list-formats").out.find("PNG image\timage/png\tpng\n"), std::string::npos);
+	// The manual page documents every option that --help lists (roff writes "-" as "\-").
+	std::string manual = Slurp(QUERNIX_MANUAL);
+	ASSERT_FALSE(manual.empty());
+	for (size_t at = help.out.find("--"); at != std::string::npos; at = help.out.find("--", at)) {
+		size_t end = help.out.find_first_of(" ,;)=\n", at);
+		std::string option = help.out.substr(at, end - at);
+		std::string roff;
+		for (char c : option)
+			roff += c == '-' ? std::string("\\-") : std::string(1, c);
+		EXPECT_NE(manual.find(roff), std::string::npos) << option << " is not in the manual";
+		at = end;
+	}
 	Result version = Run("--version");
 	EXPECT_EQ(version.status, 0);
 	EXPECT_EQ(version.out.rfind("quernix-batch ", 0), 0u) << version.out;
+	Result window = RunCommand(QUERNIX_DIR "/quernix --version");
+	EXPECT_EQ(window.status, 0) << "no display needed";
+	EXPECT_EQ(window.out, "Quernix " + version.out.substr(strlen("quernix-batch ")));
 	EXPECT_NE(Run("--list-filters").out.find("mirror\tMirror the images.\n"), std::string::npos);
 }
 
