@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -387,6 +388,9 @@ TEST_F(BatchToolTest, WhatWasNamedIsNamedBackWithTheExitStatus)
 	    {fRoot + "in/good.png " + fRoot + "in/notes.txt", 1, "in/notes.txt: not a picture\n"},
 	    {fRoot + "in/pipe.png", 1, "in/pipe.png: not a regular file\n"},
 	    {fRoot + "in/missing.png", 1, "in/missing.png: No such file or directory\n"},
+	    // An output folder that cannot be made: one message, no batch.
+	    {"-o " + fRoot + "in/good.png/out " + fRoot + "in", 1,
+	     "in/good.png/out/: Not a directory\n"},
 	};
 	for (const Case& c : cases) {
 		Result r = RunCommand("timeout 60 " QUERNIX_DIR "/quernix-batch --no-settings -f png -o " +
@@ -445,6 +449,35 @@ TEST_F(BatchToolTest, DryRunPrintsEveryOutputAndWritesNothing)
 	                  fRoot + "in/x");
 	EXPECT_EQ(kept.out, fRoot + "in/x/a.png -> " + fRoot + "out/x/a.png\n");
 	EXPECT_FALSE(fs::exists(fRoot + "out")) << "no folder made either";
+	Result quiet = Run("--no-settings -q -f png -o " + fRoot + "out " + fRoot + "in");
+	EXPECT_EQ(quiet.status, 0);
+	EXPECT_EQ(quiet.out + quiet.err, "") << "quiet when all went well";
+}
+
+// A folder tree deeper than the platform's path length: the walk names the entry it cannot
+// reach and converts the rest.
+TEST_F(BatchToolTest, APathBeyondThePathLengthIsNamedAndTheRestConverted)
+{
+	WritePng(fRoot + "in/top.png");
+	int fd = open((fRoot + "in").c_str(), O_RDONLY | O_DIRECTORY);
+	ASSERT_GE(fd, 0);
+	std::string level(200, 'd');
+	size_t length = fRoot.size() + 3;
+	while (length < PATH_MAX + 200) {
+		ASSERT_EQ(mkdirat(fd, level.c_str(), 0755), 0);
+		int next = openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+		close(fd);
+		ASSERT_GE(next, 0);
+		fd = next;
+		length += level.size() + 1;
+	}
+	close(fd);
+	Result r = Run("--no-settings --flat -f png -o " + fRoot + "out " + fRoot + "in");
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find(": File name too long\n"), std::string::npos) << r.err;
+	EXPECT_EQ(Files("out"), std::set<std::string>{"top.png"});
+	// Too deep for a walk by whole paths; rm goes folder by folder.
+	EXPECT_EQ(system(("rm -rf " + fRoot + "in").c_str()), 0);
 }
 
 TEST_F(BatchToolTest, TranslatorSettingsForTheRun)
