@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -579,4 +580,35 @@ TEST_F(BatchToolTest, TheMemoryBudgetHoldsBackPicturesThatWouldExceedIt)
 	ASSERT_GT(budgeted, 0);
 	EXPECT_LT(budgeted, one * 13 / 10) << budgeted << " bytes at -j 4, " << one << " at -j 1";
 	EXPECT_GT(unlimited, budgeted * 15 / 10) << "without a budget the four overlap";
+}
+
+// A full disk fails every further file alike: the batch stops with one message instead of
+// naming each file in turn. The disk is a small file system of the test's own, mounted where
+// only the batch sees it.
+TEST_F(BatchToolTest, AFullDiskStopsTheBatch)
+{
+	if (geteuid() != 0 || system("unshare -m true 2>/dev/null") != 0)
+		GTEST_SKIP() << "needs a mount namespace of its own";
+	for (int i = 0; i < 6; i++)
+		WritePng(fRoot + "in/p" + std::to_string(i) + ".png", 80, 80);
+	fs::create_directories(fRoot + "disk");
+	Result r = RunCommand("unshare -m sh -c 'mount -t tmpfs -o size=64k none " + fRoot +
+	                      "disk && exec " QUERNIX_DIR "/quernix-batch --no-settings -v -j 1 -f ppm "
+	                      "--flat -o " +
+	                      fRoot + "disk/out " + fRoot + "in'");
+	EXPECT_EQ(r.status, 1) << r.err;
+	size_t written = 0;
+	for (size_t at = r.out.find(" -> "); at != std::string::npos; at = r.out.find(" -> ", at + 1))
+		written++;
+	EXPECT_GT(written, 0u);
+	EXPECT_LT(written, 5u);
+	size_t stop = r.err.find("quernix-batch: stopped: cannot write " + fRoot + "disk/out/");
+	EXPECT_NE(stop, std::string::npos) << r.err;
+	EXPECT_NE(r.err.find(": No space left on device\n"), std::string::npos) << r.err;
+	size_t lines = std::count(r.err.begin(), r.err.end(), '\n');
+	EXPECT_EQ(lines, 2u) << "the file that met the full disk, and the stop:\n" << r.err;
+	EXPECT_NE(r.out.find(std::to_string(written) + " converted, 0 skipped, " +
+	                     std::to_string(6 - written) + " failed"),
+	          std::string::npos)
+	    << r.out;
 }
