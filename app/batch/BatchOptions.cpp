@@ -30,6 +30,8 @@ Options not given come from the settings file (~/.config/Quernix/config).
       --icons            give every output file icons made from its picture
       --strip            write no metadata (EXIF, XMP, IPTC) and no colour profile; pictures
                          with a profile are converted to sRGB first, so they still look right
+      --resize WxH       fit every picture inside W x H pixels after the filters, aspect kept,
+                         with a Lanczos-3 filter; smaller pictures and videos keep their size
       --quality N        the output format's quality setting, for this run
       --set KEY=VALUE    one of the output translator's settings, for this run (repeatable;
                          KEY as "quality" or "jpeg/quality")
@@ -69,6 +71,7 @@ enum {
 	kNoOverwrite,
 	kIcons,
 	kQuality,
+	kResize,
 	kSet,
 	kMemory,
 	kStrip,
@@ -86,6 +89,21 @@ static bool ParseNumber(const char* text, long minimum, long maximum, long* valu
 	if (end == text || *end != '\0' || number < minimum || number > maximum)
 		return false;
 	*value = number;
+	return true;
+}
+
+// WxH with two whole numbers from 1 to 65535.
+static bool ParseSize(const char* text, int32* width, int32* height)
+{
+	const char* x = strpbrk(text, "xX");
+	if (x == nullptr)
+		return false;
+	long w, h;
+	if (!ParseNumber(std::string(text, x - text).c_str(), 1, 65535, &w) ||
+	    !ParseNumber(x + 1, 1, 65535, &h))
+		return false;
+	*width = (int32)w;
+	*height = (int32)h;
 	return true;
 }
 
@@ -138,6 +156,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 	    {"no-overwrite", no_argument, nullptr, kNoOverwrite},
 	    {"icons", no_argument, nullptr, kIcons},
 	    {"quality", required_argument, nullptr, kQuality},
+	    {"resize", required_argument, nullptr, kResize},
 	    {"set", required_argument, nullptr, kSet},
 	    {"strip", no_argument, nullptr, kStrip},
 	    {"jobs", required_argument, nullptr, 'j'},
@@ -205,6 +224,12 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 				return false;
 			}
 			options->quality = (int32)number;
+			break;
+		case kResize:
+			if (!ParseSize(optarg, &options->resizeWidth, &options->resizeHeight)) {
+				*error = std::string("bad size (WxH, as 1920x1080): ") + optarg;
+				return false;
+			}
 			break;
 		case kSet: {
 			std::pair<std::string, int32> setting;

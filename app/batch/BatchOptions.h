@@ -24,6 +24,8 @@ struct BatchOptions {
 	int32 shardCount = 1;
 	std::optional<uint64> memory;
 	std::optional<int32> quality;
+	int32 resizeWidth = 0; // --resize WxH; 0: pictures keep their size
+	int32 resizeHeight = 0;
 	std::vector<std::pair<std::string, int32>> writeSettings; // --set KEY=VALUE, in order
 	bool quiet = false;
 	bool verbose = false;

@@ -226,6 +226,7 @@ int BatchTool::Run(const BatchOptions& options)
 		naming.overwrite = *options.overwrite;
 	settings.generateIcons = options.icons || prefs.GenerateFileIcon.value;
 	settings.stripMetadata = options.strip;
+	settings.fit = {options.resizeWidth, options.resizeHeight};
 	settings.workers = options.jobs > 0 ? options.jobs : Cores();
 	settings.memoryBudget = options.memory ? *options.memory : MemoryBudget::DefaultSize();
 	settings.shard = options.shard;

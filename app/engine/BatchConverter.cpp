@@ -438,6 +438,8 @@ ConversionFailure BatchConverter::ConvertOne(Batch& batch, int32 index, const st
 		status = ProcessVideo(input, name, &in, &out, settings.filters, options, placed, progress);
 	} else {
 		RunFilterChain(settings.filters, &in, &out, &inputOwned);
+		// Where out is the input itself, inputOwned is clear: the input goes once, with out.
+		FitPicture(settings.fit, &out);
 		status = WriteBitmap(&out, name, options, placed);
 	}
 	delete out;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "BatchObserver.h"
+#include "ImagePipeline.h"
 #include "OutputPath.h"
 
 #include <Message.h>
@@ -38,6 +39,7 @@ struct BatchSettings {
 	std::string outputMime;
 	bool generateIcons = false;     // GenerateFileIcon
 	bool stripMetadata = false;     // write no metadata or profile, whatever the writer's setting
+	FitSize fit;                    // pictures fitted inside it after the filters; videos are not
 	bool listMode = false;          // DeleteImageList: the observer removes taken list items
 	int32 workers = 2;              // a second worker (and more) only for two or more files
 	bigtime_t finishDelay = 500000; // the last worker's pause before it closes the batch

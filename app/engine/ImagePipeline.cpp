@@ -9,6 +9,7 @@
 #include <FilterHost.h>
 #include <Node.h>
 #include <NodeInfo.h>
+#include <Resampler.h>
 #include <TranslatorRoster.h>
 
 void RunFilterChain(const std::vector<std::string>& chain, BBitmap** in, BBitmap** out,
@@ -31,6 +32,23 @@ void RunFilterChain(const std::vector<std::string>& chain, BBitmap** in, BBitmap
 		*out = *in;
 		*inputOwned = false;
 	}
+}
+
+void FitPicture(const FitSize& fit, BBitmap** picture)
+{
+	if (fit.width <= 0 || fit.height <= 0 || *picture == nullptr)
+		return;
+	int32 width = (*picture)->Bounds().IntegerWidth() + 1;
+	int32 height = (*picture)->Bounds().IntegerHeight() + 1;
+	int32 fittedWidth, fittedHeight;
+	FitInside(width, height, fit.width, fit.height, false, &fittedWidth, &fittedHeight);
+	if (fittedWidth == width && fittedHeight == height)
+		return;
+	BBitmap* fitted = ResampleBitmap(*picture, fittedWidth, fittedHeight);
+	if (fitted == nullptr)
+		return;
+	delete *picture;
+	*picture = fitted;
 }
 
 status_t WriteBitmap(BBitmap** bitmap, const OutputName& name, const WriteOptions& options,

@@ -240,7 +240,7 @@ TEST_F(BatchToolTest, HelpAndLists)
 	      "--flat",    "--base-name", "--extension",    "--overwrite",    "--no-overwrite",
 	      "--icons",   "--jobs",      "--list-formats", "--list-filters", "--no-settings",
 	      "--quality", "--set",       "--memory",       "--dry-run",      "--quiet",
-	      "--verbose", "--version",   "Exit status"}) {
+	      "--verbose", "--version",   "--resize",       "Exit status"}) {
 		EXPECT_NE(help.out.find(option), std::string::npos) << option;
 	}
 	EXPECT_NE(Run("--list-formats").out.find("PNG image\timage/png\tpng\n"), std::string::npos);
@@ -284,6 +284,25 @@ TEST_F(BatchToolTest, MetadataGoesThroughTheFilterChainUnlessStripped)
 	r = Run("--no-settings --flat --strip -f 'PNG image' -o " + fRoot + "stripped " + fRoot + "in");
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(make(fRoot + "stripped/photo.png"), "");
+}
+
+TEST_F(BatchToolTest, ResizeFitsPicturesInsideTheBoxAfterTheFilters)
+{
+	WritePng(fRoot + "in/wide.png", 120, 60);
+	WritePng(fRoot + "in/small.png", 10, 8);
+	Result r = Run("--no-settings --flat -f 'PNG image' -F mirror --resize 40x40 -o " + fRoot +
+	               "out " + fRoot + "in");
+	EXPECT_EQ(r.status, 0) << r.err;
+	auto size = [&](const char* name) {
+		std::unique_ptr<BBitmap> picture(
+		    BTranslationUtils::GetBitmapFile((fRoot + "out/" + name).c_str()));
+		return picture == nullptr ? BRect() : picture->Bounds();
+	};
+	EXPECT_EQ(size("wide.png"), BRect(0, 0, 39, 19)) << "aspect kept";
+	EXPECT_EQ(size("small.png"), BRect(0, 0, 9, 7)) << "smaller pictures keep their size";
+
+	for (const char* bad : {"40", "0x40", "40x", "ax40", "40x70000"})
+		EXPECT_EQ(Run(std::string("--resize ") + bad + " " + fRoot + "in").status, 2) << bad;
 }
 
 namespace {

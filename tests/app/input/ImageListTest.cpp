@@ -201,6 +201,19 @@ TEST_F(DropTest, ImageListFilesRoundTripInListOrder)
 	Open({listFolder + "/pictures"}, kImageListChosen);
 	EXPECT_EQ(Paths(), listed) << "opening it twice adds nothing";
 
+	// A line naming a FIFO is refused, never listed where a worker would open it and wait.
+	Post(kDeleteAllImages);
+	std::string fifo = listFolder + "/pipe.png";
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+	WriteFile(listFolder + "/with-pipe", fifo + "\n" + listed[0] + "\n");
+	BNode withPipe((listFolder + "/with-pipe").c_str());
+	BNodeInfo(&withPipe).SetType(kImageListType);
+	testing::internal::CaptureStdout();
+	Open({listFolder + "/with-pipe"}, kImageListChosen);
+	std::string said = testing::internal::GetCapturedStdout();
+	EXPECT_EQ(Paths(), std::vector<std::string>{listed[0]});
+	EXPECT_NE(said.find(fifo + ": not a regular file\n"), std::string::npos) << said;
+
 	// Dropped on the window, an image list file is read like Open ImageList.
 	Post(kDeleteAllImages);
 	HeadlessScreen::DropFiles(OnScreen(BPoint(100, 100)), {listFolder + "/pictures"});
