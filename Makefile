@@ -15,7 +15,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PROGRAM = $(BUILD_DIR)/Quernix/quernix
 
-.PHONY: all deps configure build run test bench fuzz install format clean
+.PHONY: all deps configure build run test bench fuzz install deb format clean
 
 all: build
 
@@ -48,6 +48,11 @@ fuzz: deps
 
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package, in $(BUILD_DIR)/package.
+deb: build
+	@sh scripts/make-deb $(BUILD_DIR) $(BUILD_DIR)/package \
+		"$$(sed -n 's/^project(Quernix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

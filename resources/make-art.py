@@ -133,6 +133,19 @@ def filter_list_icon(size):
     return pixels
 
 
+def filter_icon(size):
+    # The funnel alone: what a filter add-on looks like on the desktop.
+    pixels = canvas(size, size)
+    mid = size // 2
+    rows = size * 2 // 3
+    for i in range(rows):
+        half = max(1, (rows - i) * (size - 4) // (2 * rows))
+        fill(pixels, mid - half, 1 + i, mid + half - 1, 1 + i, (200, 90, 0, 255))
+    fill(pixels, mid - max(1, size // 16), 1 + rows, mid + max(0, size // 16),
+         size - 2, (200, 90, 0, 255))
+    return pixels
+
+
 def program_icon(size):
     # The logo's colours on a rounded square, with a small stack of pictures.
     pixels = canvas(size, size)
@@ -160,4 +173,8 @@ if __name__ == "__main__":
     for size, suffix in ((16, "small"), (32, "large")):
         write_png("imagelist-%s.png" % suffix, size, size, image_list_icon(size))
         write_png("filterlist-%s.png" % suffix, size, size, filter_list_icon(size))
-    write_png("quernix-48.png", 48, 48, program_icon(48))
+    # The program's icon in the sizes desktops ask for; the filters' icon for their files.
+    for size in (16, 24, 32, 48, 64, 128, 256):
+        write_png("quernix-%d.png" % size, size, size, program_icon(size))
+    for size in (16, 32):
+        write_png("filter-%d.png" % size, size, size, filter_icon(size))

@@ -30,10 +30,16 @@ Options not given come from the settings file (~/.config/Quernix/config).
       --icons            give every output file icons made from its picture
       --strip            write no metadata (EXIF, XMP, IPTC) and no colour profile; pictures
                          with a profile are converted to sRGB first, so they still look right
+      --resize WxH       fit every picture inside W x H pixels after the filters, aspect kept,
+                         with a Lanczos-3 filter; smaller pictures and videos keep their size
       --quality N        the output format's quality setting, for this run
       --set KEY=VALUE    one of the output translator's settings, for this run (repeatable;
                          KEY as "quality" or "jpeg/quality")
   -j, --jobs N           worker threads (default: one per core)
+      --shard K/N        converts only the inputs whose place in the sorted list (counted
+                         from 0) is K modulo N, named and numbered as in the whole list, so that
+                         N runs (on N machines) with K = 0 ... N-1 together write what one run
+                         writes
       --memory SIZE      memory the pictures of the batch may take at once, as 800M or 2G; a
                          worker waits while its next picture would go beyond it (default: a
                          quarter of the physical memory)
@@ -65,12 +71,14 @@ enum {
 	kNoOverwrite,
 	kIcons,
 	kQuality,
+	kResize,
 	kSet,
 	kMemory,
 	kStrip,
 	kListFormats,
 	kListFilters,
 	kNoSettings,
+	kShard,
 	kVersion,
 };
 
@@ -81,6 +89,21 @@ static bool ParseNumber(const char* text, long minimum, long maximum, long* valu
 	if (end == text || *end != '\0' || number < minimum || number > maximum)
 		return false;
 	*value = number;
+	return true;
+}
+
+// WxH with two whole numbers from 1 to 65535.
+static bool ParseSize(const char* text, int32* width, int32* height)
+{
+	const char* x = strpbrk(text, "xX");
+	if (x == nullptr)
+		return false;
+	long w, h;
+	if (!ParseNumber(std::string(text, x - text).c_str(), 1, 65535, &w) ||
+	    !ParseNumber(x + 1, 1, 65535, &h))
+		return false;
+	*width = (int32)w;
+	*height = (int32)h;
 	return true;
 }
 
@@ -102,6 +125,22 @@ static bool ParseSetting(const char* text, std::pair<std::string, int32>* settin
 	return true;
 }
 
+// "K/N" with 0 <= K < N.
+static bool ParseShard(const char* text, BatchOptions* options)
+{
+	char* slash = nullptr;
+	long shard = strtol(text, &slash, 10);
+	if (slash == text || *slash != '/' || shard < 0)
+		return false;
+	char* end = nullptr;
+	long count = strtol(slash + 1, &end, 10);
+	if (end == slash + 1 || *end != '\0' || count < 1 || count > 1000000 || shard >= count)
+		return false;
+	options->shard = (int32)shard;
+	options->shardCount = (int32)count;
+	return true;
+}
+
 bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string* error)
 {
 	static const struct option longOptions[] = {
@@ -117,6 +156,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 	    {"no-overwrite", no_argument, nullptr, kNoOverwrite},
 	    {"icons", no_argument, nullptr, kIcons},
 	    {"quality", required_argument, nullptr, kQuality},
+	    {"resize", required_argument, nullptr, kResize},
 	    {"set", required_argument, nullptr, kSet},
 	    {"strip", no_argument, nullptr, kStrip},
 	    {"jobs", required_argument, nullptr, 'j'},
@@ -127,6 +167,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 	    {"list-formats", no_argument, nullptr, kListFormats},
 	    {"list-filters", no_argument, nullptr, kListFilters},
 	    {"no-settings", no_argument, nullptr, kNoSettings},
+	    {"shard", required_argument, nullptr, kShard},
 	    {"help", no_argument, nullptr, 'h'},
 	    {"version", no_argument, nullptr, kVersion},
 	    {nullptr, 0, nullptr, 0},
@@ -184,6 +225,12 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 			}
 			options->quality = (int32)number;
 			break;
+		case kResize:
+			if (!ParseSize(optarg, &options->resizeWidth, &options->resizeHeight)) {
+				*error = std::string("bad size (WxH, as 1920x1080): ") + optarg;
+				return false;
+			}
+			break;
 		case kSet: {
 			std::pair<std::string, int32> setting;
 			if (!ParseSetting(optarg, &setting)) {
@@ -226,6 +273,12 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 			break;
 		case kNoSettings:
 			options->noSettings = true;
+			break;
+		case kShard:
+			if (!ParseShard(optarg, options)) {
+				*error = std::string("bad shard (K/N with 0 <= K < N): ") + optarg;
+				return false;
+			}
 			break;
 		case 'h':
 			options->help = true;

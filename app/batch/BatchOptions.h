@@ -19,9 +19,13 @@ struct BatchOptions {
 	std::optional<bool> overwrite;
 	bool icons = false;
 	bool strip = false;
-	int32 jobs = 0; // 0: one per core
+	int32 jobs = 0;  // 0: one per core
+	int32 shard = 0; // --shard K/N: only the inputs at places K, K + N, K + 2N, ...
+	int32 shardCount = 1;
 	std::optional<uint64> memory;
 	std::optional<int32> quality;
+	int32 resizeWidth = 0; // --resize WxH; 0: pictures keep their size
+	int32 resizeHeight = 0;
 	std::vector<std::pair<std::string, int32>> writeSettings; // --set KEY=VALUE, in order
 	bool quiet = false;
 	bool verbose = false;

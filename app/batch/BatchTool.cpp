@@ -3,6 +3,7 @@
 #include "InputCollector.h"
 
 #include <BatchConverter.h>
+#include <CpuCount.h>
 #include <DefaultOutputFolder.h>
 #include <FilterHost.h>
 #include <FormatExtension.h>
@@ -39,8 +40,7 @@ static void PrintTime(char* buffer, size_t size, bigtime_t time)
 
 static int32 Cores()
 {
-	long cores = sysconf(_SC_NPROCESSORS_ONLN);
-	return cores > 0 ? (int32)cores : 2;
+	return BPrivate::usable_cpu_count();
 }
 
 int BatchTool::ListFormats()
@@ -128,6 +128,8 @@ int BatchTool::DryRun(const BatchSettings& settings)
 		while (!rules.overwrite && given.count(name.path) != 0)
 			name.path = DuplicateName(name.unnumberedPath, ++copy);
 		given.insert(name.path);
+		if ((int32)i % settings.shardCount != settings.shard)
+			continue;
 		printf("%s -> %s\n", EscapeControls(input).c_str(), EscapeControls(name.path).c_str());
 	}
 	return 0;
@@ -224,8 +226,11 @@ int BatchTool::Run(const BatchOptions& options)
 		naming.overwrite = *options.overwrite;
 	settings.generateIcons = options.icons || prefs.GenerateFileIcon.value;
 	settings.stripMetadata = options.strip;
+	settings.fit = {options.resizeWidth, options.resizeHeight};
 	settings.workers = options.jobs > 0 ? options.jobs : Cores();
 	settings.memoryBudget = options.memory ? *options.memory : MemoryBudget::DefaultSize();
+	settings.shard = options.shard;
+	settings.shardCount = options.shardCount;
 	settings.finishDelay = 0;
 	settings.roster = roster;
 
@@ -239,7 +244,9 @@ int BatchTool::Run(const BatchOptions& options)
 	if (options.dryRun)
 		return DryRun(settings) == 0 && collector.Skipped().empty() ? 0 : 1;
 
-	fTotal = (int32)settings.inputs.size();
+	fTotal = 0;
+	for (size_t place = 0; place < settings.inputs.size(); place++)
+		fTotal += (int32)(place % settings.shardCount == (size_t)settings.shard);
 	fStart = system_time();
 	if (!settings.inputs.empty()) {
 		BatchConverter converter;

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -33,9 +34,13 @@ struct BatchConverter::Batch {
 	BatchSettings settings;
 	std::string commonRoot;
 	BatchObserver* observer = nullptr;
-	int32 size = 0;
+	int32 size = 0;  // the inputs this batch converts
+	int32 width = 0; // the digits of the numbers, from the whole list
 	bigtime_t startTime = 0;
-	size_t next = 0;                 // the queue's head; under gConversionSemaphore
+	std::vector<int32> places;       // the inputs to convert, by their place in the list
+	std::vector<int32> firstCopies;  // of a shard: the copy number each input's name starts at
+	int32 sequenceBase = 0;          // of a shard: the number of the list's first input
+	size_t next = 0;                 // the queue's head in places; under gConversionSemaphore
 	std::atomic<int32> completed{0}; // written under gIncreaseNumConvCountSemaphore
 	std::atomic<int32> failed{0};
 	std::atomic<int32> rolling{0};
@@ -106,6 +111,40 @@ static ConversionFailure CheckOutputFolder(const std::string& folder)
 	return ConversionFailure();
 }
 
+void BatchConverter::PlanPlaces(Batch& batch)
+{
+	const BatchSettings& settings = batch.settings;
+	int32 count = (int32)settings.inputs.size();
+	batch.width = CounterWidth(count);
+	int32 shards = std::max<int32>(1, settings.shardCount);
+	for (int32 index = 0; index < count; index++) {
+		if (index % shards == settings.shard)
+			batch.places.push_back(index);
+	}
+	batch.size = (int32)batch.places.size();
+	if (shards == 1)
+		return;
+	// Every shard numbers the list as a whole, and the n-th input of the list that gets a name
+	// already given to earlier ones starts at the n-th " copy" name, as one run in list order
+	// would give it, whatever the other shards have placed so far.
+	if (settings.naming.changeBaseName) {
+		batch.sequenceBase = fSequence.load();
+		fSequence += count;
+	}
+	NamingRules rules = settings.naming;
+	rules.makeFolders = false;
+	std::map<std::string, int32> earlier;
+	batch.firstCopies.resize(count);
+	for (int32 index = 0; index < count; index++) {
+		const char* input = settings.inputs[index].c_str();
+		std::string extension = ChangedExtension(BPrivate::file_type(input), settings.outputMime);
+		OutputName name;
+		if (MakeOutputPath(rules, input, batch.sequenceBase + index, batch.width,
+		                   batch.commonRoot.c_str(), &name, extension) == B_OK)
+			batch.firstCopies[index] = earlier[name.unnumberedPath]++;
+	}
+}
+
 status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* observer,
                                int32* serial, ConversionFailure* error)
 {
@@ -114,7 +153,7 @@ status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* obs
 			*error = ConversionFailure::Other("a base name or extension must not hold \"/\"");
 		return B_BAD_VALUE;
 	}
-	std::lock_guard<std::mutex> locker(fLock);
+	std::unique_lock<std::mutex> locker(fLock);
 	if (fCurrent != nullptr && !fCurrent->finished && !fCurrent->cancelled)
 		return B_BUSY;
 	// Workers of finished batches are done or nearly so: collect them.
@@ -129,7 +168,6 @@ status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* obs
 	batch->serial = fNextSerial++;
 	batch->settings = settings;
 	batch->observer = observer;
-	batch->size = (int32)settings.inputs.size();
 	batch->startTime = system_time();
 	if (!batch->settings.naming.outputFolder.empty() &&
 	    batch->settings.naming.outputFolder.back() != '/') {
@@ -145,6 +183,7 @@ status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* obs
 	}
 	batch->commonRoot = BatchCommonRoot(settings.inputs);
 	batch->states.assign(settings.inputs.size(), ItemState::kQueued);
+	PlanPlaces(*batch);
 
 	int32 workers = 1;
 	if (batch->size >= 2)
@@ -176,11 +215,17 @@ status_t BatchConverter::Start(const BatchSettings& settings, BatchObserver* obs
 		}
 		batch->threads.push_back(thread);
 		fThreads.push_back(thread);
-		resume_thread(thread);
+		fWorkers++;
 	}
 	if (serial != nullptr)
 		*serial = batch->serial;
-	return batch->threads.empty() ? B_NO_MORE_THREADS : B_OK;
+	// The workers start once the converter is free again: one that cancels the batch (from its
+	// observer) must not wait for this call to return.
+	std::vector<thread_id> started = batch->threads;
+	locker.unlock();
+	for (thread_id thread : started)
+		resume_thread(thread);
+	return started.empty() ? B_NO_MORE_THREADS : B_OK;
 }
 
 void BatchConverter::Cancel()
@@ -263,13 +308,13 @@ status_t BatchConverter::WorkerEntry(void* data)
 	std::unique_ptr<Worker> worker(static_cast<Worker*>(data));
 	worker->converter->Translate(*worker->batch, worker->number);
 	worker->converter->FinishWorker(*worker->batch, worker->number);
+	worker->converter->fWorkers--;
 	return B_OK;
 }
 
 void BatchConverter::Translate(Batch& batch, int32 worker)
 {
 	(void)worker;
-	int32 width = CounterWidth(batch.size);
 	for (;;) {
 		// A cancel takes effect here, at the file boundary, at the latest.
 		if (batch.cancelled || batch.stopped)
@@ -279,11 +324,13 @@ void BatchConverter::Translate(Batch& batch, int32 worker)
 		int32 index;
 		{
 			SemaphoreHolder queue(gConversionSemaphore);
-			if (batch.cancelled || batch.stopped || batch.next >= batch.settings.inputs.size())
+			if (batch.cancelled || batch.stopped || batch.next >= batch.places.size())
 				break;
-			if (batch.settings.naming.changeBaseName)
+			index = batch.places[batch.next++];
+			if (batch.settings.shardCount > 1)
+				number = batch.sequenceBase + index;
+			else if (batch.settings.naming.changeBaseName)
 				number = fSequence++;
-			index = (int32)batch.next++;
 			input = batch.settings.inputs[index];
 			{
 				std::lock_guard<std::mutex> items(batch.itemLock);
@@ -293,7 +340,7 @@ void BatchConverter::Translate(Batch& batch, int32 worker)
 				observer->ItemTaken(batch.serial, index, input.c_str());
 		}
 		std::string placed;
-		ConversionFailure failure = ConvertOne(batch, index, input, number, width, &placed);
+		ConversionFailure failure = ConvertOne(batch, index, input, number, batch.width, &placed);
 		EndFile(batch, index, input, placed, failure);
 	}
 }
@@ -370,6 +417,8 @@ ConversionFailure BatchConverter::ConvertOne(Batch& batch, int32 index, const st
 		delete in;
 		return ConversionFailure::CannotWrite(name.path.empty() ? input : name.path, status);
 	}
+	if (!batch.firstCopies.empty() && !settings.naming.overwrite)
+		TakeCopyFrom(batch.firstCopies[index], &name);
 
 	BBitmap* out = nullptr;
 	bool inputOwned = true;
@@ -389,6 +438,8 @@ ConversionFailure BatchConverter::ConvertOne(Batch& batch, int32 index, const st
 		status = ProcessVideo(input, name, &in, &out, settings.filters, options, placed, progress);
 	} else {
 		RunFilterChain(settings.filters, &in, &out, &inputOwned);
+		// Where out is the input itself, inputOwned is clear: the input goes once, with out.
+		FitPicture(settings.fit, &out);
 		status = WriteBitmap(&out, name, options, placed);
 	}
 	delete out;

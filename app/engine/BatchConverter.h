@@ -16,6 +16,7 @@
 #pragma once
 
 #include "BatchObserver.h"
+#include "ImagePipeline.h"
 #include "OutputPath.h"
 
 #include <Message.h>
@@ -38,6 +39,7 @@ struct BatchSettings {
 	std::string outputMime;
 	bool generateIcons = false;     // GenerateFileIcon
 	bool stripMetadata = false;     // write no metadata or profile, whatever the writer's setting
+	FitSize fit;                    // pictures fitted inside it after the filters; videos are not
 	bool listMode = false;          // DeleteImageList: the observer removes taken list items
 	int32 workers = 2;              // a second worker (and more) only for two or more files
 	bigtime_t finishDelay = 500000; // the last worker's pause before it closes the batch
@@ -46,6 +48,10 @@ struct BatchSettings {
 	uint64 memoryBudget = 0;
 	// The output translator's settings for this batch, as extension message fields.
 	BMessage writeSettings;
+	// One of shardCount parts of the list: only the inputs at the places shard, shard +
+	// shardCount, ... are converted, numbered and given " copy" names as in the whole list.
+	int32 shard = 0;
+	int32 shardCount = 1;
 };
 
 class BatchConverter {
@@ -71,6 +77,8 @@ public:
 	// The serial number of the running batch; -1 when none runs (also after a cancel).
 	int32 CurrentBatch() const;
 	bool IsRunning() const { return CurrentBatch() >= 0; }
+	// Whether a worker is still at work, a cancelled batch's too (it ends its file first).
+	bool HasWorkers() const { return fWorkers.load() > 0; }
 	// Of the last batch started.
 	int32 BatchSize() const;
 	int32 Completed() const;
@@ -90,6 +98,9 @@ private:
 	struct Batch;
 	struct Worker;
 
+	// Which inputs the batch converts, the digits of its numbers and, for a shard, the numbers
+	// and copy names its inputs have in the whole list.
+	void PlanPlaces(Batch& batch);
 	static status_t WorkerEntry(void* data);
 	void Translate(Batch& batch, int32 worker);
 	ConversionFailure ConvertOne(Batch& batch, int32 index, const std::string& input, int32 number,
@@ -106,5 +117,6 @@ private:
 	std::shared_ptr<Batch> fCurrent;
 	std::vector<thread_id> fThreads;
 	std::atomic<int32> fSequence{0};
+	std::atomic<int32> fWorkers{0};
 	int32 fNextSerial = 1;
 };

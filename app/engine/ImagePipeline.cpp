@@ -9,6 +9,7 @@
 #include <FilterHost.h>
 #include <Node.h>
 #include <NodeInfo.h>
+#include <Resampler.h>
 #include <TranslatorRoster.h>
 
 void RunFilterChain(const std::vector<std::string>& chain, BBitmap** in, BBitmap** out,
@@ -33,6 +34,23 @@ void RunFilterChain(const std::vector<std::string>& chain, BBitmap** in, BBitmap
 	}
 }
 
+void FitPicture(const FitSize& fit, BBitmap** picture)
+{
+	if (fit.width <= 0 || fit.height <= 0 || *picture == nullptr)
+		return;
+	int32 width = (*picture)->Bounds().IntegerWidth() + 1;
+	int32 height = (*picture)->Bounds().IntegerHeight() + 1;
+	int32 fittedWidth, fittedHeight;
+	FitInside(width, height, fit.width, fit.height, false, &fittedWidth, &fittedHeight);
+	if (fittedWidth == width && fittedHeight == height)
+		return;
+	BBitmap* fitted = ResampleBitmap(*picture, fittedWidth, fittedHeight);
+	if (fitted == nullptr)
+		return;
+	delete *picture;
+	*picture = fitted;
+}
+
 status_t WriteBitmap(BBitmap** bitmap, const OutputName& name, const WriteOptions& options,
                      std::string* placed)
 {
@@ -52,6 +70,9 @@ status_t WriteBitmap(BBitmap** bitmap, const OutputName& name, const WriteOption
 		if (stream.DetachBitmap(bitmap) != B_OK)
 			*bitmap = nullptr;
 	}
+	// The file's own error says why (a full disk), where the writer says only that it failed.
+	if (status != B_OK && file.WriteError() != B_OK)
+		return file.WriteError();
 	if (status != B_OK)
 		return status;
 	if (options.cancel != nullptr && options.cancel->load())

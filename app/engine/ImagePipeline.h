@@ -22,6 +22,17 @@ struct OutputName;
 void RunFilterChain(const std::vector<std::string>& chain, BBitmap** in, BBitmap** out,
                     bool* inputOwned);
 
+// The box pictures are fitted inside, aspect kept, after the filter chain (quernix-batch's
+// --resize); pictures inside it already keep their size. 0: no box.
+struct FitSize {
+	int32 width = 0;
+	int32 height = 0;
+};
+
+// Replaces *picture by the picture fitted inside fit (Lanczos-3), when that changes its size and
+// there is memory for it; the replaced bitmap is destroyed.
+void FitPicture(const FitSize& fit, BBitmap** picture);
+
 // Places a finished output at name (*placed: the path given), or refuses with B_CANCELED.
 using OutputPlacer =
     std::function<status_t(OutputFile* file, const OutputName& name, std::string* placed)>;

@@ -3,19 +3,36 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <malloc.h>
 #include <strings.h>
 #include <unistd.h>
+
+// A program may keep freed memory for its next pictures (quernix-batch does); each worker's
+// malloc arena then keeps its own, and pictures taken in turn would still add up. Once pictures
+// wait for room, freed memory goes back to the system as it is freed.
+void MemoryBudget::GiveBackFreedMemory()
+{
+	static std::atomic<bool> done{false};
+	if (!done.exchange(true))
+		mallopt(M_TRIM_THRESHOLD, 4 << 20);
+}
 
 uint64 MemoryBudget::Take(uint64 bytes, const std::atomic<bool>* cancel)
 {
 	if (fSize == 0 || bytes == 0)
 		return 0;
 	std::unique_lock<std::mutex> locker(fLock);
+	if (fHeld != 0 && fHeld + bytes > fSize)
+		GiveBackFreedMemory();
+	fWaiting++;
 	while (fHeld != 0 && fHeld + bytes > fSize) {
-		if (cancel != nullptr && cancel->load())
+		if (cancel != nullptr && cancel->load()) {
+			fWaiting--;
 			return 0;
+		}
 		fFreed.wait_for(locker, std::chrono::milliseconds(50));
 	}
+	fWaiting--;
 	fHeld += bytes;
 	return bytes;
 }
@@ -24,10 +41,15 @@ void MemoryBudget::Give(uint64 bytes)
 {
 	if (bytes == 0)
 		return;
+	bool waited;
 	{
 		std::lock_guard<std::mutex> locker(fLock);
 		fHeld = bytes > fHeld ? 0 : fHeld - bytes;
+		waited = fWaiting > 0;
 	}
+	// What the arenas still hold in the middle of their heaps goes back too.
+	if (waited)
+		malloc_trim(0);
 	fFreed.notify_all();
 }
 

@@ -29,8 +29,11 @@ public:
 	static bool ParseSize(const char* text, uint64* size);
 
 private:
+	static void GiveBackFreedMemory();
+
 	const uint64 fSize;
 	mutable std::mutex fLock;
 	std::condition_variable fFreed;
 	uint64 fHeld = 0;
+	int32 fWaiting = 0;
 };

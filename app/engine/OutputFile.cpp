@@ -2,9 +2,10 @@
 
 #include "OutputPath.h"
 
+#include <TemporaryFiles.h>
+
 #include <Errors.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -41,18 +42,27 @@ std::string OutputFile::FolderOf(const std::string& path)
 	return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
+const char* const OutputFile::kTemporaryStem = "quernix";
+
+void OutputFile::DropTemporaryName()
+{
+	unlink(fNodePath.c_str());
+	TemporaryFiles::Untrack(fNodePath);
+}
+
 OutputFile::OutputFile(const std::string& folder) : fFolder(folder)
 {
 	fFd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 	if (fFd >= 0) {
 		fNodePath = "/proc/self/fd/" + std::to_string(fFd);
 	} else {
-		std::string name = folder + ".quernix-XXXXXX";
+		std::string name = TemporaryFiles::Template(folder, kTemporaryStem);
 		fFd = mkostemp(name.data(), O_CLOEXEC);
 		if (fFd < 0) {
 			fStatus = status_from_last_errno();
 			return;
 		}
+		TemporaryFiles::Track(name);
 		fchmod(fFd, CreationMode());
 		fNodePath = name;
 		fNamed = true;
@@ -63,7 +73,7 @@ OutputFile::OutputFile(const std::string& folder) : fFolder(folder)
 OutputFile::~OutputFile()
 {
 	if (fNamed && !fPlaced)
-		unlink(fNodePath.c_str());
+		DropTemporaryName();
 	if (fFd >= 0)
 		close(fFd);
 }
@@ -83,7 +93,10 @@ ssize_t OutputFile::WriteAt(off_t position, const void* buffer, size_t size)
 		if (done < 0) {
 			if (errno == EINTR)
 				continue;
-			return status_from_last_errno();
+			status_t error = status_from_last_errno();
+			if (fWriteError == B_OK)
+				fWriteError = error;
+			return error;
 		}
 		written += done;
 	}
@@ -137,7 +150,9 @@ status_t OutputFile::LinkTo(const std::string& path)
 	// File systems without hard links: a rename that refuses to replace.
 	if (fNamed && (errno == EPERM || errno == EOPNOTSUPP)) {
 		if (renameat2(AT_FDCWD, fNodePath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
-			fNamed = false; // the temporary name is gone with the rename
+			// The temporary name is gone with the rename.
+			TemporaryFiles::Untrack(fNodePath);
+			fNamed = false;
 			return B_OK;
 		}
 		if (errno == EEXIST)
@@ -164,7 +179,7 @@ status_t OutputFile::PlaceNoReplace(const OutputName& name, std::string* placed)
 			return B_NAME_TOO_LONG;
 	}
 	if (fNamed)
-		unlink(fNodePath.c_str());
+		DropTemporaryName();
 	fNamed = false;
 	fPlaced = true;
 	if (placed != nullptr)
@@ -183,26 +198,26 @@ status_t OutputFile::PlaceReplacing(const std::string& path)
 	if (fNamed) {
 		if (rename(fNodePath.c_str(), path.c_str()) != 0)
 			return status_from_last_errno();
+		TemporaryFiles::Untrack(fNodePath);
 		fNamed = false;
 		fPlaced = true;
 		return B_OK;
 	}
 	// An unnamed file gets a hidden name of its own first, which then replaces the target.
 	for (int attempt = 0; attempt < 100; attempt++) {
-		char suffix[32];
-		static std::atomic<uint32> counter{0};
-		snprintf(suffix, sizeof(suffix), ".quernix-%d-%u", (int)getpid(), (unsigned)++counter);
-		std::string temporary = FolderOf(path) + suffix;
+		std::string temporary = TemporaryFiles::UniqueName(FolderOf(path), kTemporaryStem);
 		status_t status = LinkTo(temporary);
 		if (status == B_FILE_EXISTS)
 			continue;
 		if (status != B_OK)
 			return status;
-		if (rename(temporary.c_str(), path.c_str()) != 0) {
-			status = status_from_last_errno();
+		TemporaryFiles::Track(temporary);
+		status = rename(temporary.c_str(), path.c_str()) == 0 ? B_OK : status_from_last_errno();
+		if (status != B_OK)
 			unlink(temporary.c_str());
+		TemporaryFiles::Untrack(temporary);
+		if (status != B_OK)
 			return status;
-		}
 		fPlaced = true;
 		return B_OK;
 	}

@@ -26,6 +26,10 @@ public:
 	status_t SetSize(off_t size) override;
 	status_t GetSize(off_t* size) const override;
 
+	// The status of the first write that failed (B_OK when none did): a writer may report a full
+	// disk only as an I/O error of its own.
+	status_t WriteError() const { return fWriteError; }
+
 	// A path that opens the temporary file, for setting its type and icons before it is placed.
 	const std::string& NodePath() const { return fNodePath; }
 
@@ -40,12 +44,17 @@ public:
 	// The folder part of a path, with its slash ("./" for a bare name).
 	static std::string FolderOf(const std::string& path);
 
+	// The stem of the hidden temporary names (see TemporaryFiles).
+	static const char* const kTemporaryStem;
+
 private:
 	status_t LinkTo(const std::string& path);
+	void DropTemporaryName();
 
 	int fFd = -1;
 	status_t fStatus = B_NO_INIT;
 	off_t fPosition = 0;
+	status_t fWriteError = B_OK;
 	std::string fFolder;
 	std::string fNodePath; // /proc/self/fd/N, or the named temporary file
 	bool fNamed = false;   // a named temporary file that must go when this object does

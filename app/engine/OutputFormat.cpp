@@ -82,6 +82,16 @@ static bool SameText(const std::string& a, const std::string& b)
 	return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
+// "JPEG" for "JPEG image", "JPEG 2000" for "JPEG 2000 image".
+static std::string ShortName(const std::string& label)
+{
+	for (const char* tail : {" image", " format", " Image", " Format"}) {
+		if (label.ends_with(tail))
+			return label.substr(0, label.size() - strlen(tail));
+	}
+	return label;
+}
+
 bool FindFormat(BTranslatorRoster* roster, const std::string& text, OutputFormat* format)
 {
 	if (ResolveFormat(roster, text.c_str(), format))
@@ -93,7 +103,8 @@ bool FindFormat(BTranslatorRoster* roster, const std::string& text, OutputFormat
 	    +[](const OutputFormat& f) { return f.name; },
 	    +[](const OutputFormat& f) { return f.mime; },
 	    +[](const OutputFormat& f) { return UsualExtension(f.mime); },
-	    +[](const OutputFormat& f) { return f.name.substr(0, f.name.find(' ')); },
+	    +[](const OutputFormat& f) { return ShortName(f.name); },
+	    +[](const OutputFormat& f) { return f.mime.substr(f.mime.find('/') + 1); },
 	};
 	for (auto name : names) {
 		for (const OutputFormat& candidate : formats) {

@@ -30,8 +30,8 @@ std::vector<OutputFormat> MenuFormats(BTranslatorRoster* roster);
 int32 MarkedFormat(const std::vector<OutputFormat>& formats, uint32 storedType);
 
 // A format by what a user types for it, case-insensitive: its menu label, its MIME type
-// ("image/webp"), its usual extension ("jpg") or its short name (the label's first word,
-// "png"). False when none fits.
+// ("image/webp"), its usual extension ("jpg"), its short name (the label without " image":
+// "png", "jpeg 2000") or its MIME subtype ("jpeg"). False when none fits.
 bool FindFormat(BTranslatorRoster* roster, const std::string& text, OutputFormat* format);
 
 // The type code and MIME type for a format label: of all formats of all translators named

@@ -71,6 +71,14 @@ static int32 FreeCopy(const std::string& path, int32 first, size_t base)
 	return copy;
 }
 
+void TakeCopyFrom(int32 first, OutputName* name)
+{
+	if (first <= 0)
+		return;
+	name->copy = FreeCopy(name->unnumberedPath, first, 0);
+	name->path = DuplicateName(name->unnumberedPath, name->copy);
+}
+
 char* MaintainDuplicate(const char* path, int n, int baseLength)
 {
 	std::string p(path);

@@ -39,6 +39,9 @@ int FindWhereDiffer(const char* a, const char* b);
 // no readable file exists, with baseLength characters kept before the suffix (0: up to the
 // leaf's last dot). A new string, freed with free().
 char* MaintainDuplicate(const char* path, int n, int baseLength);
+// Moves a name that keeps existing files to the first free duplicate name from copy number first
+// on (0 leaves it as it is).
+void TakeCopyFrom(int32 first, OutputName* name);
 // The duplicate name number copy of path: 0 is path itself.
 std::string DuplicateName(const std::string& path, int32 copy);
 // Sets *relative (through strNEWcpy) to the folder of input relative to the common root.

@@ -12,6 +12,7 @@
 #include <ConversionFailure.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,6 +70,17 @@ void InputReader::AddFile(const std::string& path)
 	fPendingSet.insert(path);
 	if (fPending.size() >= kRunLength)
 		Flush();
+}
+
+void InputReader::AddListed(const std::string& path)
+{
+	struct stat st;
+	if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+		printf("%s: not a regular file\n", EscapeControls(path).c_str());
+		fflush(stdout);
+		return;
+	}
+	AddFile(path);
 }
 
 bool InputReader::Accepted(const std::string& path) const

@@ -27,6 +27,9 @@ public:
 	bool Add(const char* path);
 	// A file under the filter rule, unless it is listed already.
 	void AddFile(const std::string& path);
+	// A line of an image list file: as AddFile, but a FIFO, socket or device is refused with its
+	// name, never listed where a worker or the thumbnail would open it.
+	void AddListed(const std::string& path);
 	// Hands over what is pending; sorts the whole list when sort is set.
 	void Finish(bool sort);
 

@@ -167,7 +167,7 @@ void View::GetImageListOpen(BMessage* request)
 				canceled = true;
 				return false;
 			}
-			reader.AddFile(line);
+			reader.AddListed(line);
 			return true;
 		});
 		if (canceled) {

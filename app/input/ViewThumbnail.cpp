@@ -6,6 +6,7 @@
 
 #include <Bitmap.h>
 #include <Entry.h>
+#include <FirstFrame.h>
 #include <ListItem.h>
 #include <Node.h>
 #include <NodeInfo.h>
@@ -54,17 +55,19 @@ void View::GenerateThumbNailPreview()
 	std::string path = item->Text();
 	delete fThumbnail;
 	fThumbnail = nullptr;
-
-	std::string type = BPrivate::file_type(path.c_str());
-	// Videos get their first frame once the media kit is in; until then they have no thumbnail.
-	if (!type.empty() && fVideoType.Contains(type.c_str()))
-		return;
-	fThumbnail = BTranslationUtils::GetDisplayBitmap(path.c_str());
-	if (fThumbnail == nullptr) {
-		Invalidate(ThumbnailFrame());
+	struct stat st = {};
+	if (stat(path.c_str(), &st) != 0) {
+		ClearThumbnail();
 		return;
 	}
-	fThumbnailBounds = fThumbnail->Bounds();
+	fThumbnailPath = path;
+
+	std::string type = BPrivate::file_type(path.c_str());
+	// A video shows its first frame.
+	if (!type.empty() && fVideoType.Contains(type.c_str()))
+		GetFirstFrameVideo(path.c_str(), &fThumbnail);
+	else
+		fThumbnail = BTranslationUtils::GetDisplayBitmap(path.c_str());
 	BRect frame = ThumbnailFrame();
 	if (Window()->Lock()) {
 		SetHighColor(fSettings.MainBackgroundViewColor);
@@ -72,14 +75,16 @@ void View::GenerateThumbNailPreview()
 		SetHighColor(0, 0, 0);
 		Window()->Unlock();
 	}
-	fThumbnailDestination = ::ThumbnailDestination(fThumbnailBounds, frame);
+	if (fThumbnail != nullptr) {
+		fThumbnailBounds = fThumbnail->Bounds();
+		fThumbnailDestination = ::ThumbnailDestination(fThumbnailBounds, frame);
+	}
 	if (Window()->Lock()) {
 		Invalidate(frame);
 		Window()->Unlock();
 	}
 
-	struct stat st = {};
-	stat(path.c_str(), &st);
+	// A file that cannot be shown still tells what it is; the old picture's facts go.
 	char text[128];
 	std::string lines[6];
 	lines[0] = SizeText(st.st_size);
@@ -87,14 +92,42 @@ void View::GenerateThumbNailPreview()
 	lines[2] = TimeText("Modified: %A, %B %d %Y, %I:%M:%S %p", st.st_mtime);
 	snprintf(text, sizeof(text), "Kind: %s", type.empty() ? "unknown" : type.c_str());
 	lines[3] = text;
-	snprintf(text, sizeof(text), "Dimensions: %ld x %ld pixels",
-	         (long)((int32)fThumbnailBounds.right + 1), (long)((int32)fThumbnailBounds.bottom + 1));
-	lines[4] = text;
-	snprintf(text, sizeof(text), "Color space: %s", ColorSpaceName(fThumbnail->ColorSpace()));
-	lines[5] = text;
+	if (fThumbnail != nullptr) {
+		snprintf(text, sizeof(text), "Dimensions: %ld x %ld pixels",
+		         (long)((int32)fThumbnailBounds.right + 1),
+		         (long)((int32)fThumbnailBounds.bottom + 1));
+		lines[4] = text;
+		snprintf(text, sizeof(text), "Color space: %s", ColorSpaceName(fThumbnail->ColorSpace()));
+		lines[5] = text;
+	}
 	if (Window()->Lock()) {
 		for (int32 i = 0; i < 6; i++)
 			fStatistics[i]->SetText(lines[i].c_str());
 		Window()->Unlock();
 	}
+}
+
+void View::ClearThumbnail()
+{
+	delete fThumbnail;
+	fThumbnail = nullptr;
+	fThumbnailPath.clear();
+	if (Window()->Lock()) {
+		Invalidate(ThumbnailFrame());
+		for (BStringView* label : fStatistics)
+			label->SetText("");
+		Window()->Unlock();
+	}
+}
+
+void View::ForgetDeletedThumbnail()
+{
+	if (fThumbnailPath.empty())
+		return;
+	for (int32 i = 0; i < fImageList->CountItems(); i++) {
+		auto* item = dynamic_cast<BStringItem*>(fImageList->ItemAt(i));
+		if (item != nullptr && fThumbnailPath == item->Text())
+			return;
+	}
+	ClearThumbnail();
 }

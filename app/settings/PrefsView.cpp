@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 PrefsView::PrefsView(BRect frame) : BView(frame, "PrefsView", B_FOLLOW_ALL, B_WILL_DRAW)
 {
@@ -44,9 +45,13 @@ PrefsView::~PrefsView()
 {
 	if (fCategoryList == nullptr)
 		return;
-	for (int32 i = fCategoryList->FullListCountItems() - 1; i >= 0; i--)
-		delete fCategoryList->FullListItemAt(i);
+	// Emptied first: the list looks at its items' selection while it lets them go.
+	std::vector<BListItem*> items;
+	for (int32 i = 0; i < fCategoryList->FullListCountItems(); i++)
+		items.push_back(fCategoryList->FullListItemAt(i));
 	fCategoryList->MakeEmpty();
+	for (BListItem* item : items)
+		delete item;
 }
 
 void PrefsView::LoadFileInputPanel()

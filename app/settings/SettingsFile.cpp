@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "PrefsStorage.h"
+#include "TemporaryFiles.h"
 
 #include <File.h>
 #include <FindDirectory.h>
@@ -13,6 +14,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+static const char* const kTemporaryStem = "config";
 
 ViewSettings::ViewSettings()
 {
@@ -189,6 +192,8 @@ void EverySetting(Visitor& v, Prefs& prefs, View& view)
 bool SettingsFile::Load(PrefsStorage* prefs, ViewSettings* view, const char* path)
 {
 	std::string file = path != nullptr ? std::string(path) : Path();
+	// What a save cut short left beside it.
+	TemporaryFiles::RemoveLeftovers(file.substr(0, file.rfind('/') + 1), kTemporaryStem);
 	BFile node(file.c_str(), B_READ_ONLY);
 	if (node.InitCheck() != B_OK)
 		return false;
@@ -209,7 +214,7 @@ status_t SettingsFile::Save(const PrefsStorage& prefs, const ViewSettings& view,
 		return B_ENTRY_NOT_FOUND;
 
 	// The new file is complete, attributes and all, before it takes the old one's name.
-	std::string temporary = folder + ".config-XXXXXX";
+	std::string temporary = TemporaryFiles::Template(folder, kTemporaryStem);
 	int fd = mkstemp(temporary.data());
 	if (fd < 0)
 		return B_ERROR;

@@ -2,9 +2,11 @@
 // with the window position and the output format marked in the menu.
 #include "View.h"
 
+#include <OutputFile.h>
 #include <OutputFormat.h>
 #include <PrefsStorage.h>
 #include <SettingsFile.h>
+#include <TemporaryFiles.h>
 
 #include <Menu.h>
 #include <MenuField.h>
@@ -13,7 +15,12 @@
 
 bool View::LoadPrefs()
 {
-	return SettingsFile::Load(gPrefs, &fSettings);
+	bool loaded = SettingsFile::Load(gPrefs, &fSettings);
+	// What a batch cut short left in the output folder, when the file system took no unnamed
+	// temporary files.
+	if (fSettings.OutputDirectoryPath != nullptr)
+		TemporaryFiles::RemoveLeftovers(fSettings.OutputDirectoryPath, OutputFile::kTemporaryStem);
+	return loaded;
 }
 
 void View::SavePrefs()

@@ -14,6 +14,7 @@
 #include <Roster.h>
 
 #include <cstring>
+#include <string>
 
 App::App() : BApplication(kAppSignature)
 {
@@ -63,9 +64,16 @@ void App::ArgvReceived(int32 argc, char** argv)
 {
 	BMessage open(kOpenFiles);
 	bool found = false;
+	// A second start hands over its arguments with the folder they are relative to.
+	const char* cwd = nullptr;
+	if (CurrentMessage() != nullptr)
+		CurrentMessage()->FindString("cwd", &cwd);
 	for (int32 i = 1; i < argc; i++) {
+		std::string path = argv[i];
+		if (cwd != nullptr && *cwd == '/' && !path.empty() && path[0] != '/')
+			path = std::string(cwd) + "/" + path;
 		entry_ref ref;
-		if (get_ref_for_path(argv[i], &ref) != B_OK)
+		if (get_ref_for_path(path.c_str(), &ref) != B_OK)
 			continue;
 		// A path that resolves but names nothing is not an argument to open.
 		if (!BEntry(&ref).Exists())

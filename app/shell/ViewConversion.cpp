@@ -126,7 +126,7 @@ void View::TranslatorSettings()
 	if (sTranslatorWindow.Target(&looper), looper != nullptr && sTranslatorWindow.LockTarget())
 		looper->Quit();
 	BWindow* window = new BWindow(frame, "Translator Settings", B_TITLED_WINDOW,
-	                              B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
+	                              B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_CLOSE_ON_ESCAPE);
 	view->MoveTo(0, 0);
 	view->ResizeTo(frame.Width(), frame.Height());
 	window->AddChild(view);

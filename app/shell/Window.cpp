@@ -7,11 +7,15 @@
 #include <BatchConverter.h>
 #include <ConversionGlobals.h>
 #include <PrefsStorage.h>
+#include <TemporaryFiles.h>
 
 #include <AppDefs.h>
 #include <Application.h>
 #include <Message.h>
 #include <Screen.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 Window::Window(BRect frame)
     : BWindow(frame, "Quernix", B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE,
@@ -130,6 +134,13 @@ bool Window::QuitRequested()
 	if (gConversionInProgress) {
 		fView->CancelConversion();
 		gConversionInProgress = false;
+	}
+	// A worker ends the picture in hand before it stops, seconds for a big one. Its outputs
+	// are temporary files until complete, so nothing is lost by ending the process now.
+	if (fView->Converter() != nullptr && fView->Converter()->HasWorkers()) {
+		TemporaryFiles::RemoveTracked();
+		fflush(nullptr);
+		_exit(0);
 	}
 	// The reader is asked to stop rather than killed: it leaves at its next entry, and the view
 	// waits for it before its lists go.

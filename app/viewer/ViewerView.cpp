@@ -10,12 +10,15 @@
 #include <Bitmap.h>
 #include <Button.h>
 #include <Entry.h>
+#include <FirstFrame.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <MimeType.h>
 #include <NodeInfo.h>
 #include <Path.h>
+#include <PictureMetadata.h>
 #include <PopUpMenu.h>
+#include <SRGBConverter.h>
 #include <StatusBar.h>
 #include <TranslationUtils.h>
 #include <Window.h>
@@ -106,9 +109,22 @@ void ViewerView::LoadImage(char* path)
 
 BBitmap* ViewerView::LoadPicture(const char* path)
 {
-	// A video's first frame comes with the media kit; until then a video is read like any
-	// other file and shows as "[not an image]" unless a translator reads it.
-	return BTranslationUtils::GetBitmapFile(path);
+	fMetadata.MakeEmpty();
+	if (fIsVideo) {
+		BBitmap* frame = nullptr;
+		GetFirstFrameVideo(path, &frame);
+		return frame;
+	}
+	// The picture is shown, previewed, saved and dragged out in sRGB, the screen's space: its
+	// profile is applied once here, and the rest of its metadata goes with what is saved.
+	BBitmap* bitmap = BTranslationUtils::GetBitmapFile(path, nullptr, &fMetadata);
+	PictureMetadata metadata = PictureMetadata::From(&fMetadata);
+	if (bitmap != nullptr && !metadata.icc.empty() &&
+	    SRGBConverter::ConvertBitmap(bitmap, metadata.icc) == B_OK) {
+		metadata.icc.clear();
+		metadata.ReplaceIn(&fMetadata);
+	}
+	return bitmap;
 }
 
 void ViewerView::ReplaceBitmap(BBitmap* bitmap)

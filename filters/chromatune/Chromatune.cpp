@@ -89,10 +89,10 @@ void Filter::Process(const BBitmap* in, BBitmap** out)
 	if (WholeOffset(factors.blue, &raise[0], &lower[0]) &&
 	    WholeOffset(factors.green, &raise[1], &lower[1]) &&
 	    WholeOffset(factors.red, &raise[2], &lower[2])) {
-		for (int32 y = 0; y <= e.maxY; y++) {
+		ForEachRow(e.maxY, [&](int32 y) {
 			ShiftRow(reinterpret_cast<const uint8*>(FilterRow(in, y)),
 			         reinterpret_cast<uint8*>(FilterRow(result, y)), e.maxX + 1, raise, lower);
-		}
+		});
 		return;
 	}
 	uint8 blue[256];
@@ -102,7 +102,7 @@ void Filter::Process(const BBitmap* in, BBitmap** out)
 	MakeLevelTable(factors.green, green);
 	MakeLevelTable(factors.red, red);
 
-	for (int32 y = 0; y <= e.maxY; y++) {
+	ForEachRow(e.maxY, [&](int32 y) {
 		const uint8* source = reinterpret_cast<const uint8*>(FilterRow(in, y));
 		uint8* target = reinterpret_cast<uint8*>(FilterRow(result, y));
 		for (int32 x = 0; x <= e.maxX; x++, source += 4, target += 4) {
@@ -111,7 +111,7 @@ void Filter::Process(const BBitmap* in, BBitmap** out)
 			target[2] = red[source[2]];
 			target[3] = source[3];
 		}
-	}
+	});
 }
 
 void Filter::Configure()

@@ -70,10 +70,12 @@ void Filter::Process(const BBitmap* in, BBitmap** out)
 	uint32* target = static_cast<uint32*>(result->Bits());
 	memset(target, 0, bytes);
 	int64 stride = width;
-	for (int64 y = 1; y + 1 < height; y++) {
-		TraceRow(source + (y - 1) * stride, source + y * stride, source + (y + 1) * stride,
-		         target + y * stride, (int32)(width - 2));
-	}
+	ForEachRow((int32)height - 1, [&](int32 y) {
+		if (y >= 1 && y + 1 < height) {
+			TraceRow(source + (y - 1) * stride, source + y * stride, source + (y + 1) * stride,
+			         target + y * stride, (int32)(width - 2));
+		}
+	});
 }
 
 void Filter::Configure()

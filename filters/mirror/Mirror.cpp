@@ -29,8 +29,7 @@ void Filter::Process(const BBitmap* in, BBitmap** out)
 	if (result == nullptr)
 		return;
 	PixelExtent e = FilterExtent(in, result);
-	for (int32 y = 0; y <= e.maxY; y++)
-		MirrorRow(FilterRow(in, y), FilterRow(result, y), e.maxX);
+	ForEachRow(e.maxY, [&](int32 y) { MirrorRow(FilterRow(in, y), FilterRow(result, y), e.maxX); });
 }
 
 void Filter::Configure()

@@ -69,7 +69,7 @@ void Filter::Process(const BBitmap* in, BBitmap** out)
 	int32 a = e.maxX / 2;
 	int32 b = e.maxY / 2;
 	uint32 paint = (uint32)background.red << 16 | (uint32)background.green << 8 | background.blue;
-	for (int32 y = 0; y <= e.maxY; y++) {
+	ForEachRow(e.maxY, [&](int32 y) {
 		const uint32* source = FilterRow(in, y);
 		uint32* target = FilterRow(result, y);
 		int32 first = e.maxX + 1;
@@ -82,7 +82,7 @@ void Filter::Process(const BBitmap* in, BBitmap** out)
 		std::copy(source + first, source + last + 1, target + first);
 		for (int32 x = last + 1; x <= e.maxX; x++)
 			target[x] = (source[x] & 0xff000000u) | paint;
-	}
+	});
 }
 
 void Filter::Configure()

@@ -187,7 +187,7 @@ void Convolve3x3(const BBitmap* in, BBitmap** out)
 	}
 	int32 count = 4 * (e.maxX - 1);
 	bool vector = count >= 32 && convolve_detail::HasAVX2();
-	for (int32 y = 0; y <= e.maxY; y++) {
+	ForEachRow(e.maxY, [&](int32 y) {
 		int32 cy = std::clamp(y, 1, e.maxY - 1);
 		const uint8* above = reinterpret_cast<const uint8*>(FilterRow(in, cy - 1));
 		const uint8* row = reinterpret_cast<const uint8*>(FilterRow(in, cy));
@@ -205,5 +205,5 @@ void Convolve3x3(const BBitmap* in, BBitmap** out)
 			                                     reinterpret_cast<uint8*>(outRow) + 4, count);
 			convolve_detail::FinishRow(own, outRow, e.maxX);
 		}
-	}
+	});
 }

@@ -1,5 +1,8 @@
 #include "FilterSupport.h"
 
+#include <PictureThreads.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -82,4 +85,16 @@ PixelExtent FilterExtent(const BBitmap* in, const BBitmap* out)
 	LimitToMemory(in, extent);
 	LimitToMemory(out, extent);
 	return extent;
+}
+
+void ForEachRow(int32 maxY, const std::function<void(int32 y)>& row)
+{
+	if (maxY < 0)
+		return;
+	int32 bands = maxY / kFilterBandRows + 1;
+	BPrivate::run_in_parallel(bands, [&](int32 band) {
+		int32 end = std::min(maxY + 1, (band + 1) * kFilterBandRows);
+		for (int32 y = band * kFilterBandRows; y < end; y++)
+			row(y);
+	});
 }

@@ -5,6 +5,8 @@
 #include <Bitmap.h>
 #include <Filter.h>
 
+#include <functional>
+
 // A heap copy of text, exactly as long as the text plus its NUL; freed with FreeFilterText.
 char* CopyFilterText(const char* text);
 void FreeFilterText(char*& text);
@@ -44,6 +46,13 @@ inline uint32* FilterRow(BBitmap* bitmap, int32 y)
 {
 	return static_cast<uint32*>(bitmap->Bits()) + (int64)y * (bitmap->BytesPerRow() / 4);
 }
+
+// Rows in one band of ForEachRow.
+const int32 kFilterBandRows = 16;
+
+// Runs row(y) for y = 0 … maxY in bands of kFilterBandRows rows on the shared picture threads.
+// No filter's output row depends on another output row, so the pixels are those of one pass.
+void ForEachRow(int32 maxY, const std::function<void(int32 y)>& row);
 
 // The modal information alert of the filters without options, titled title.
 void ShowNoOptionsAlert(const char* title);

@@ -5,8 +5,10 @@
 #include <Roster.h>
 
 #include "AppPrivate.h"
+#include "LaunchService.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -100,13 +102,39 @@ void BApplication::Init(const char* signature, status_t* error)
 	if (fInitStatus == B_OK) {
 		be_app = this;
 		be_app_messenger = BMessenger(this);
+		StartLaunchService();
 	}
 	if (error != nullptr)
 		*error = fInitStatus;
 }
 
+// A single-launch program started again gives its command line to the one that runs, and ends
+// before it has made anything of its own.
+void BApplication::StartLaunchService()
+{
+	fLaunchFlags = BPrivate::OwnLaunchFlags();
+	if ((fLaunchFlags & B_LAUNCH_MASK) == B_MULTIPLE_LAUNCH)
+		return;
+	std::vector<std::string> arguments;
+	{
+		CommandLine& commandLine = TheCommandLine();
+		std::lock_guard<std::mutex> lock(commandLine.mutex);
+		arguments = commandLine.arguments;
+	}
+	if (arguments.empty())
+		arguments.push_back(fSignature);
+	fLaunchService =
+	    std::make_unique<BPrivate::LaunchService>(fSignature.c_str(), arguments, CurrentFolder());
+	if (fLaunchService->HandedOver()) {
+		fflush(nullptr);
+		_exit(0);
+	}
+	fLaunchService->Listen(this);
+}
+
 BApplication::~BApplication()
 {
+	fLaunchService.reset();
 	if (be_app == this) {
 		be_app = nullptr;
 		be_app_messenger = BMessenger();
@@ -261,7 +289,7 @@ status_t BApplication::GetAppInfo(app_info* info) const
 	info->thread = fThread;
 	info->team = (team_id)getpid();
 	info->port = fToken;
-	info->flags = B_MULTIPLE_LAUNCH | B_ARGV_ONLY;
+	info->flags = fLaunchFlags;
 	strncpy(info->signature, fSignature.c_str(), B_MIME_TYPE_LENGTH - 1);
 	return B_OK;
 }

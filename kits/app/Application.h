@@ -16,10 +16,15 @@
 #include <Looper.h>
 #include <Messenger.h>
 
+#include <memory>
 #include <string>
 
 class BMessage;
 struct app_info;
+
+namespace BPrivate {
+class LaunchService;
+}
 
 class BApplication : public BLooper {
 public:
@@ -67,12 +72,15 @@ protected:
 private:
 	void Init(const char* signature, status_t* error);
 	void PostLaunchMessages();
+	void StartLaunchService();
 
 	std::string fSignature;
 	status_t fInitStatus = B_NO_INIT;
 	bigtime_t fPulseRate = 0;
 	bigtime_t fNextPulse = 0;
 	bool fReadyToRunCalled = false;
+	uint32 fLaunchFlags = 0;
+	std::unique_ptr<BPrivate::LaunchService> fLaunchService;
 };
 
 extern BApplication* be_app;

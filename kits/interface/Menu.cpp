@@ -114,7 +114,9 @@ public:
 		fKeys.push_back(key);
 	}
 
-	BMenuItem* Run(bool keepOpen, BRect clickToOpen)
+	// keyIndex: the item of the root menu opened from the keyboard, or -1 when tracking starts
+	// from a press.
+	BMenuItem* Run(bool keepOpen, BRect clickToOpen, int32 keyIndex = -1)
 	{
 		MenuTracker* expected = nullptr;
 		if (!sCurrent.compare_exchange_strong(expected, this))
@@ -126,6 +128,15 @@ public:
 		int32 seenPresses = 0, seenReleases = 0;
 		BPoint lastWhere(-1e6, -1e6);
 		BMenuItem* chosen = nullptr;
+		if (keyIndex >= 0) {
+			// Open until a key or a click closes it; the pointer leaves it be until it moves.
+			sticky = true;
+			wasDown = false;
+			uint32 buttons = 0;
+			if (!PointerState(&lastWhere, &buttons))
+				keyIndex = -1;
+			OpenFromKeyboard(keyIndex);
+		}
 		while (!fCancelled) {
 			BPoint where;
 			uint32 buttons = 0;
@@ -301,6 +312,18 @@ private:
 		default:
 			return false;
 		}
+	}
+
+	// Highlights the root menu's item at index and, for a submenu, opens it with its first
+	// choosable item highlighted.
+	void OpenFromKeyboard(int32 index)
+	{
+		BMenuItem* item = fStack[0].menu->ItemAt(index);
+		if (item == nullptr)
+			return;
+		Hover(0, index, item);
+		if (fStack.size() > 1)
+			Hover(1, NextChoosable(item->Submenu(), -1, 1), nullptr);
 	}
 
 	bool PointerState(BPoint* where, uint32* buttons)
@@ -848,7 +871,7 @@ void BMenu::ItemMarked(BMenuItem* item)
 namespace BPrivate {
 
 // The menu bar's tracking: the bar stays in its window as the root of the menu stack.
-BMenuItem* TrackMenuBar(BMenuBar* bar, int32 index)
+BMenuItem* TrackMenuBar(BMenuBar* bar, int32 keyIndex)
 {
 	BWindow* window = bar->Window();
 	if (window == nullptr)
@@ -858,9 +881,8 @@ BMenuItem* TrackMenuBar(BMenuBar* bar, int32 index)
 		barFrame = bar->ScreenFrame();
 		window->Unlock();
 	}
-	(void)index;
 	MenuTracker tracker(bar, window, false);
-	return tracker.Run(false, barFrame);
+	return tracker.Run(false, barFrame, keyIndex);
 }
 
 } // namespace BPrivate

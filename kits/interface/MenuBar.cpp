@@ -4,8 +4,11 @@
 #include <MenuItem.h>
 #include <Window.h>
 
+#include <cctype>
+
 namespace BPrivate {
-BMenuItem* TrackMenuBar(BMenuBar* bar, int32 index);
+// keyIndex: the menu opened from the keyboard, or -1 for a press on the bar.
+BMenuItem* TrackMenuBar(BMenuBar* bar, int32 keyIndex);
 void CancelMenuTracking();
 void NoteMenuButton(bool down, BPoint screen);
 void NoteMenuKey(char key);
@@ -81,8 +84,29 @@ void BMenuBar::MouseDown(BPoint where)
 		BMenu::MouseDown(where);
 		return;
 	}
-	int32 index = ItemIndexAt(where);
-	if (index < 0 || !IsEnabled())
+	StartTracking(ItemIndexAt(where), false);
+}
+
+void BMenuBar::StartMenuBar(int32 menuIndex)
+{
+	if (!fTracking)
+		StartTracking(menuIndex, true);
+}
+
+int32 BMenuBar::IndexOfMnemonic(char letter) const
+{
+	for (int32 i = 0; i < CountItems(); i++) {
+		const char* label = ItemAt(i)->Label();
+		if (label != nullptr && tolower((uint8)label[0]) == tolower((uint8)letter) &&
+		    ItemAt(i)->IsEnabled())
+			return i;
+	}
+	return -1;
+}
+
+void BMenuBar::StartTracking(int32 index, bool fromKeyboard)
+{
+	if (index < 0 || index >= CountItems() || !IsEnabled())
 		return;
 	if (fTrackThread.joinable())
 		fTrackThread.join();
@@ -93,12 +117,12 @@ void BMenuBar::MouseDown(BPoint where)
 	// it or Escape closes the menus.
 	SetEventMask(B_POINTER_EVENTS | B_KEYBOARD_EVENTS);
 	// The menus are tracked by a thread of their own, so that the window keeps drawing.
-	fTrackThread = std::thread([this, index] { TrackFrom(index); });
+	fTrackThread = std::thread([this, index, fromKeyboard] { TrackFrom(index, fromKeyboard); });
 }
 
-void BMenuBar::TrackFrom(int32 index)
+void BMenuBar::TrackFrom(int32 index, bool fromKeyboard)
 {
-	BMenuItem* chosen = BPrivate::TrackMenuBar(this, index);
+	BMenuItem* chosen = BPrivate::TrackMenuBar(this, fromKeyboard ? index : -1);
 	if (chosen != nullptr)
 		chosen->Invoke();
 	if (Window() != nullptr && LockLooperWithTimeout(200000) == B_OK) {

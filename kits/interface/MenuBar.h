@@ -26,13 +26,19 @@ public:
 	void SetBorder(menu_bar_border border) { fBorder = border; }
 	menu_bar_border Border() const { return fBorder; }
 	bool IsTracking() const { return fTracking; }
+	// Opens the menu at menuIndex from the keyboard (F10, Alt and its letter): its first item
+	// highlighted, the arrows, Enter and Escape in charge until an item is chosen or it closes.
+	void StartMenuBar(int32 menuIndex);
+	// The menu whose title starts with letter (either case), or -1.
+	int32 IndexOfMnemonic(char letter) const;
 
 protected:
 	BWindow* ShortcutWindow() const override;
 
 private:
 	void RegisterShortcuts(BMenu* menu);
-	void TrackFrom(int32 index);
+	void StartTracking(int32 index, bool fromKeyboard);
+	void TrackFrom(int32 index, bool fromKeyboard);
 
 	menu_bar_border fBorder = B_BORDER_FRAME;
 	std::thread fTrackThread;

@@ -9,6 +9,7 @@
 #include <Bitmap.h>
 #include <Button.h>
 #include <Entry.h>
+#include <MenuBar.h>
 #include <Message.h>
 #include <Messenger.h>
 #include <Mime.h>
@@ -1569,6 +1570,30 @@ bool BWindow::HandleShortcut(BMessage* message)
 	return false;
 }
 
+// F10 opens the key menu bar's first menu, Alt and a letter the menu whose title starts with it.
+bool BWindow::OpenMenuBarFromKeyboard(BMessage* message)
+{
+	BMenuBar* bar = KeyMenuBar();
+	if (bar == nullptr || bar->IsHidden() || !bar->IsEnabled())
+		return false;
+	uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);
+	const char* bytes = message->GetString("bytes", "");
+	uint32 others = B_COMMAND_KEY | B_CONTROL_KEY | B_SHIFT_KEY;
+	int32 index = -1;
+	if ((modifiers & (others | B_OPTION_KEY)) == 0 && bytes[0] == B_FUNCTION_KEY &&
+	    message->GetInt32("key", 0) == B_F10_KEY) {
+		index = 0;
+	} else if ((modifiers & B_OPTION_KEY) && !(modifiers & (B_COMMAND_KEY | B_CONTROL_KEY))) {
+		int32 letter = message->GetInt32("raw_char", 0);
+		if (letter > 0 && letter < 0x80 && isalnum(letter))
+			index = bar->IndexOfMnemonic((char)letter);
+	}
+	if (index < 0)
+		return false;
+	bar->StartMenuBar(index);
+	return true;
+}
+
 void BWindow::HandleKeyDown(BMessage* message, BHandler* handler)
 {
 	const char* bytes = message->GetString("bytes", "");
@@ -1579,7 +1604,13 @@ void BWindow::HandleKeyDown(BMessage* message, BHandler* handler)
 	if (target == nullptr) {
 		if (BlockingModal(this) != 0)
 			return;
-		if (HandleShortcut(message))
+		// Open menus of the bar take every key, whichever view has the focus.
+		BMenuBar* bar = KeyMenuBar();
+		if (bar != nullptr && bar->IsTracking()) {
+			bar->KeyDown(bytes, length);
+			return;
+		}
+		if (HandleShortcut(message) || OpenMenuBarFromKeyboard(message))
 			return;
 		uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);
 		bool plain = (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY)) == 0;

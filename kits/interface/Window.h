@@ -159,6 +159,7 @@ private:
 	void HandleWheel(BMessage* message);
 	void HandleKeyDown(BMessage* message, BHandler* handler);
 	bool HandleShortcut(BMessage* message);
+	bool OpenMenuBarFromKeyboard(BMessage* message);
 	void HandleDrop(BMessage* message);
 	// The pointer moved over this window at where (window coordinates), maybe with a drag.
 	void RouteMouseMoved(BPoint where, uint32 buttons, const BMessage* dragMessage, bool maskedToo);

@@ -8,7 +8,10 @@
 #include <MimeType.h>
 #include <Path.h>
 
+#include <OS.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -344,15 +347,40 @@ status_t TextToEntry(const std::vector<char>& data, BMessage* entry)
 	return B_OK;
 }
 
+// Identifying a folder of files asks for an extension per file: the folder's time is looked at
+// again only after kIndexRecheck, or at once after this process changed an entry.
+const bigtime_t kIndexRecheck = 100000;
+std::atomic<int32> sChanges{0};
+
 struct ExtensionIndex {
 	std::string folder;
 	struct timespec modified = {0, 0};
+	bigtime_t checked = 0;
+	int32 changes = 0;
+	bool exists = false;
 	bool valid = false;
 	std::map<std::string, std::string> types; // lower-case extension to type
 };
 
 ExtensionIndex sIndex;
 std::mutex sIndexLock;
+
+std::string Lower(const char* text);
+
+void IndexExtensions(ExtensionIndex* index)
+{
+	std::vector<std::string> types;
+	MimeDatabase::ListTypes(&types);
+	for (const std::string& type : types) {
+		BMessage entry;
+		if (MimeDatabase::Read(type.c_str(), &entry) != B_OK)
+			continue;
+		const char* found;
+		for (int32 i = 0; entry.FindString("extensions", i, &found) == B_OK; i++)
+			index->types.emplace(Lower(found), type);
+	}
+	index->valid = true;
+}
 
 std::string Lower(const char* text)
 {
@@ -436,6 +464,7 @@ status_t MimeDatabase::Write(const char* type, const BMessage& entry)
 	if (status != B_OK)
 		return status;
 	std::string text = EntryToText(entry);
+	sChanges++;
 	return WriteWholeFile(folder + "/" + name, text.data(), text.size());
 }
 
@@ -445,6 +474,7 @@ status_t MimeDatabase::Remove(const char* type)
 	std::string folder = Folder();
 	if (name.empty())
 		return B_BAD_VALUE;
+	sChanges++;
 	if (folder.empty() || unlink((folder + "/" + name).c_str()) != 0)
 		return folder.empty() ? B_ENTRY_NOT_FOUND : LastErrorStatus();
 	return B_OK;
@@ -491,30 +521,30 @@ std::string MimeDatabase::TypeForExtension(const char* extension)
 	if (extension == nullptr || extension[0] == '\0')
 		return std::string();
 	std::string folder = Folder();
-	struct stat st;
 	std::lock_guard<std::mutex> lock(sIndexLock);
-	if (folder.empty() || stat(folder.c_str(), &st) != 0) {
-		sIndex = ExtensionIndex();
-		return std::string();
-	}
-	// Every change of an entry renames a file in the folder, which changes its time.
-	if (!sIndex.valid || sIndex.folder != folder || sIndex.modified.tv_sec != st.st_mtim.tv_sec ||
-	    sIndex.modified.tv_nsec != st.st_mtim.tv_nsec) {
-		sIndex = ExtensionIndex();
-		sIndex.folder = folder;
-		sIndex.modified = st.st_mtim;
-		std::vector<std::string> types;
-		ListTypes(&types);
-		for (const std::string& type : types) {
-			BMessage entry;
-			if (Read(type.c_str(), &entry) != B_OK)
-				continue;
-			const char* found;
-			for (int32 i = 0; entry.FindString("extensions", i, &found) == B_OK; i++)
-				sIndex.types.emplace(Lower(found), type);
+	bigtime_t now = system_time();
+	int32 changes = sChanges.load();
+	bool fresh = sIndex.folder == folder && sIndex.changes == changes &&
+	             now - sIndex.checked < kIndexRecheck;
+	if (!fresh) {
+		struct stat st;
+		bool exists = !folder.empty() && stat(folder.c_str(), &st) == 0;
+		// Every change of an entry renames a file in the folder, which changes its time.
+		if (!exists || !sIndex.valid || sIndex.folder != folder ||
+		    sIndex.modified.tv_sec != st.st_mtim.tv_sec ||
+		    sIndex.modified.tv_nsec != st.st_mtim.tv_nsec) {
+			sIndex = ExtensionIndex();
+			sIndex.folder = folder;
+			if (exists) {
+				sIndex.modified = st.st_mtim;
+				IndexExtensions(&sIndex);
+			}
 		}
-		sIndex.valid = true;
+		sIndex.checked = now;
+		sIndex.changes = changes;
 	}
+	if (!sIndex.valid)
+		return std::string();
 	auto found = sIndex.types.find(Lower(extension));
 	return found == sIndex.types.end() ? std::string() : found->second;
 }

@@ -1,6 +1,8 @@
 #include "MimeSniffer.h"
 
 #include "MimeDatabase.h"
+#include "MimeGlobs.h"
+#include "SignatureSniffer.h"
 
 #include <magic.h>
 
@@ -121,31 +123,71 @@ std::string TypeForExtension(const char* name)
 	return std::string();
 }
 
+namespace {
+
+bool IsPictureOrVideo(const std::string& type)
+{
+	return type.compare(0, 6, "image/") == 0 || type.compare(0, 6, "video/") == 0;
+}
+
+// The type a name's extension has in the kit's own database, else the desktop's patterns.
+std::string TypeForName(const std::string& path)
+{
+	const char* slash = strrchr(path.c_str(), '/');
+	const char* leaf = slash != nullptr ? slash + 1 : path.c_str();
+	const char* dot = strrchr(leaf, '.');
+	if (dot != nullptr && dot != leaf && dot[1] != '\0') {
+		std::string installed = MimeDatabase::TypeForExtension(dot + 1);
+		if (!installed.empty())
+			return installed;
+	}
+	return TypeForGlobs(leaf);
+}
+
+// What libmagic makes of the first bytes, sharpened by the name where it sees only text.
+std::string TypeForContentsAndName(int fd, const std::string& path)
+{
+	std::vector<uint8> buffer(kSniffLength);
+	ssize_t got = pread(fd, buffer.data(), buffer.size(), 0);
+	if (got <= 0)
+		return TypeForExtension(path.c_str());
+	bool generic = false;
+	std::string type = TypeForContents(buffer.data(), got, &generic);
+	if (!type.empty() && !generic)
+		return type;
+	// Plain text may be a text format of its own by name, never a picture.
+	std::string byName = TypeForExtension(path.c_str());
+	if (type.empty() || byName.compare(0, 5, "text/") == 0)
+		return byName.empty() ? type : byName;
+	return type;
+}
+
+} // namespace
+
 std::string IdentifyNode(int fd, const std::string& path)
 {
-	struct stat st;
-	if (fd >= 0 && fstat(fd, &st) == 0) {
-		if (S_ISDIR(st.st_mode))
-			return "application/x-vnd.Be-directory";
-		if (S_ISLNK(st.st_mode))
-			return "application/x-vnd.Be-symlink";
-		if (S_ISREG(st.st_mode) && st.st_size > 0) {
-			std::vector<uint8> buffer(min_c(static_cast<size_t>(st.st_size), kSniffLength));
-			ssize_t got = pread(fd, buffer.data(), buffer.size(), 0);
-			if (got > 0) {
-				bool generic = false;
-				std::string type = TypeForContents(buffer.data(), got, &generic);
-				if (!type.empty() && !generic)
-					return type;
-				// Plain text may be a text format of its own by name, never a picture.
-				std::string byName = TypeForExtension(path.c_str());
-				if (type.empty() || byName.compare(0, 5, "text/") == 0)
-					return byName.empty() ? type : byName;
-				return type;
-			}
+	// Only the first bytes are read: a signature, or a name the desktop knows for something else
+	// than a picture or a video, settles it; libmagic is asked only when neither does. Reading
+	// first spares a stat for every file: folders and links refuse to be read.
+	uint8 head[kSignatureLength];
+	ssize_t got = fd >= 0 ? pread(fd, head, sizeof(head), 0) : -1;
+	if (got <= 0) {
+		struct stat st;
+		if (fd >= 0 && fstat(fd, &st) == 0) {
+			if (S_ISDIR(st.st_mode))
+				return "application/x-vnd.Be-directory";
+			if (S_ISLNK(st.st_mode))
+				return "application/x-vnd.Be-symlink";
 		}
+		return TypeForExtension(path.c_str());
 	}
-	return TypeForExtension(path.c_str());
+	std::string type = TypeForSignature(head, (size_t)got);
+	if (!type.empty())
+		return type;
+	std::string byName = TypeForName(path);
+	if (!byName.empty() && !IsPictureOrVideo(byName))
+		return byName;
+	return TypeForContentsAndName(fd, path);
 }
 
 } // namespace BPrivate::Storage

@@ -1,5 +1,5 @@
-// Identifying a file's type without a stored one: from its contents (libmagic), then from its
-// name's extension (the MIME database, then a table of common picture and video types).
+// Identifying a file's type without a stored one: from its first bytes (signatures, else libmagic),
+// then from its name (the MIME database, the desktop's patterns, a table of common types).
 #pragma once
 
 #include <SupportDefs.h>

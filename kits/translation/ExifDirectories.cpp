@@ -11,6 +11,8 @@ const uint16 kInteroperabilityPointer = 0xa005;
 const uint16 kLong = 4;
 const uint32 kMaximumEntries = 1000;
 const uint32 kMaximumValue = 1 << 20;
+// Values may overlap: a small hostile file could otherwise have every entry read all of it.
+const size_t kMaximumValues = 16 << 20;
 
 // Bytes per value of a field type, and the size of the units swapped between byte orders.
 bool typeSizes(uint16 type, uint32* size, uint32* unit)
@@ -66,7 +68,9 @@ public:
 			ExifEntry entry = {
 			    (uint16)Number(raw, 2), (uint16)Number(raw + 2, 2), Number(raw + 4, 4), {}};
 			uint32 size, unit;
-			if (!typeSizes(entry.type, &size, &unit) || entry.count > kMaximumValue / size)
+			// An entry without values says nothing.
+			if (!typeSizes(entry.type, &size, &unit) || entry.count == 0 ||
+			    entry.count > kMaximumValue / size)
 				continue;
 			if (entry.tag == kExifPointer || entry.tag == kGpsPointer) {
 				uint32* pointer = entry.tag == kExifPointer ? exif : gps;
@@ -76,7 +80,11 @@ public:
 			}
 			if (entry.tag == kInteroperabilityPointer)
 				continue;
-			entry.value.resize((size_t)size * entry.count);
+			size_t length = (size_t)size * entry.count;
+			if (length > kMaximumValues - fTotal)
+				continue;
+			fTotal += length;
+			entry.value.resize(length);
 			bool inPlace = entry.value.size() <= 4;
 			if (inPlace)
 				memcpy(entry.value.data(), raw + 8, entry.value.size());
@@ -101,6 +109,7 @@ private:
 	const ExifDirectories::Reader& fRead;
 	bool fBigEndian = false;
 	uint32 fFirst = 0;
+	size_t fTotal = 0; // bytes of the values read so far
 };
 
 class StructureWriter {

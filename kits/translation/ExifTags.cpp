@@ -145,6 +145,19 @@ void exif_set_dimensions(MetadataBlock& exif, uint32 width, uint32 height)
 	tiff.SetNumber(exifDirectory, kPixelYTag, height);
 }
 
+void exif_drop_thumbnail(MetadataBlock& exif)
+{
+	Tiff tiff = {exif.data(), exif.size()};
+	uint32 first;
+	uint16 count;
+	if (!tiff.Open() || (first = tiff.FirstDirectory()) == 0 || !tiff.Get16(first, &count))
+		return;
+	size_t next = (size_t)first + 2 + (size_t)count * 12;
+	uint32 thumbnail;
+	if (tiff.Get32(next, &thumbnail))
+		tiff.Put32(next, 0);
+}
+
 void exif_make_upright(MetadataBlock& exif, int32 orientation, uint32 width, uint32 height)
 {
 	if (orientation == 1)

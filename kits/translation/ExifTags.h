@@ -21,6 +21,10 @@ void exif_set_orientation(MetadataBlock& exif, int32 orientation);
 // ImageWidth and ImageLength and the EXIF directory's PixelXDimension and PixelYDimension.
 void exif_set_dimensions(MetadataBlock& exif, uint32 width, uint32 height);
 
+// Unlinks the thumbnail directory (the second directory) that cameras add: it shows the picture
+// as the camera stored it, not as it is written after turning and filtering.
+void exif_drop_thumbnail(MetadataBlock& exif);
+
 // For a reader that turned a stored width × height picture upright by orientation: the EXIF
 // then says orientation 1 and gives the turned width and height.
 void exif_make_upright(MetadataBlock& exif, int32 orientation, uint32 width, uint32 height);

@@ -24,7 +24,8 @@
 // extension message and embeds what its format can hold, with its own library. Where the
 // format can hold no profile, a writer converts the pixels of a picture with a profile to sRGB
 // first, so that it still looks right (WriterMetadata does both). The writer gives the EXIF the
-// width and height of the picture it writes.
+// width and height of the picture it writes, and leaves out its thumbnail, which shows the
+// picture as it was read.
 //
 //   "metadata/keep"  bool or int32; 0 writes no metadata and no profile (the pixels of a picture
 //                    with a profile are converted to sRGB). Every writer that knows metadata has

@@ -27,6 +27,13 @@ void WriterMetadata::Prepare(BitsReader* reader, uint32 holds, bool grayRows)
 	if (!fKeep || (holds & kIptc) == 0)
 		fBlocks.iptc.clear();
 	exif_set_dimensions(fBlocks.exif, (uint32)reader->Width(), (uint32)reader->Height());
+	exif_drop_thumbnail(fBlocks.exif);
+}
+
+void WriterMetadata::AcceptGrayPixels(BitsReader* reader) const
+{
+	if (fBlocks.icc.empty())
+		reader->AcceptGrayPixels();
 }
 
 void WriterMetadata::ConvertToSRGB(const BMessage* ioExtension, BitsReader* reader)

@@ -22,10 +22,16 @@ public:
 
 	// Call after reader->ReadHeader(), with what the format can hold and whether the rows are
 	// written as grey. Drops the blocks the format cannot hold, gives the EXIF the picture's
-	// width and height, and sets the reader to deliver sRGB rows when the picture has a profile
-	// that is not embedded: the format holds none, the metadata is not kept, or the profile is
-	// not of the space written (an RGB profile for grey rows, a grey one for colour rows).
+	// width and height (and no thumbnail, which would show the picture as read), and sets the
+	// reader to deliver sRGB rows when the picture has a profile that is not embedded: the format
+	// holds none, the metadata is not kept, or the profile is not of the space written (an RGB
+	// profile for grey rows, a grey one for colour rows).
 	void Prepare(BitsReader* reader, uint32 holds, bool grayRows);
+
+	// Lets the reader take a colour picture of grey pixels only as grey (see
+	// BitsReader::AcceptGrayPixels()), unless the picture has a colour profile: its colour rows
+	// then go with the profile as they are. Call before Prepare().
+	void AcceptGrayPixels(BitsReader* reader) const;
 
 	// For writers of formats that hold no metadata and no profile, after reader->ReadHeader():
 	// the rows of a picture with a profile come converted to sRGB.

@@ -46,14 +46,15 @@ TEST_F(Chromatune, ShiftsEachChannelWithSaturation)
 	}
 }
 
-// A wide picture goes through the vector loop, not only its tail.
+// A wide picture goes through the vector loop, not only its tail; a high one through several
+// bands of rows at once.
 TEST_F(Chromatune, WidePictureFollowsTheRuleInEveryPixel)
 {
 	WriteFilterSettings("Chromatune", {{"BlueFactor", "300"}, {"RedFactor", "10"}});
-	auto in = NoiseBitmap(45, 3, 17, B_RGBA32);
+	auto in = NoiseBitmap(45, 33, 17, B_RGBA32);
 	auto out = fFilter.Run(in.get());
 	ASSERT_NE(out, nullptr);
-	for (int32 y = 0; y < 3; y++) {
+	for (int32 y = 0; y < 33; y++) {
 		for (int32 x = 0; x < 45; x++) {
 			uint32 p = PixelAt(in.get(), x, y);
 			uint32 q = PixelAt(out.get(), x, y);

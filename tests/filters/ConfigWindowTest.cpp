@@ -1,15 +1,18 @@
-// The configuration windows of chromatune and roundcrop on the headless screen: one window at a
-// time, every change saved at once and used by the next Process, the position kept from one
+// The configuration windows of chromatune, roundcrop and resize on the headless screen: one window
+// at a time, every change saved at once and used by the next Process, the position kept from one
 // window to the next, and the filter's destructor closing a window still open.
 #include "../support/WaitUntil.h"
 #include "FilterTestSupport.h"
 
 #include <Button.h>
+#include <CheckBox.h>
 #include <ColorControl.h>
 #include <FindDirectory.h>
 #include <Node.h>
 #include <Path.h>
 #include <Slider.h>
+#include <TextControl.h>
+#include <TextView.h>
 #include <Window.h>
 #include <backend/headless/HeadlessScreen.h>
 
@@ -82,11 +85,13 @@ protected:
 	{
 		RemoveFilterSettings("Chromatune");
 		RemoveFilterSettings("Roundcrop");
+		RemoveFilterSettings("Resize");
 	}
 	void TearDown() override
 	{
 		RemoveFilterSettings("Chromatune");
 		RemoveFilterSettings("Roundcrop");
+		RemoveFilterSettings("Resize");
 	}
 };
 
@@ -241,6 +246,42 @@ TEST_F(ConfigWindow, RoundcropPaintsTheSwatchAndSavesThePickedColour)
 	ASSERT_NE(out, nullptr);
 	EXPECT_EQ(ColorAt(out.get(), 0, 0), Pixel(0, 0, 255) & 0xffffff);
 	CloseAndWait(window, "Roundcrop Configure");
+}
+
+TEST_F(ConfigWindow, ResizeSavesTheBoxAsItIsTypedForTheNextConversion)
+{
+	LoadedFilter filter("resize");
+	filter->Configure();
+	BWindow* window = ShownWindow("Resize Configure");
+	ASSERT_NE(window, nullptr);
+	auto* width = dynamic_cast<BTextControl*>(window->FindView("width"));
+	auto* height = dynamic_cast<BTextControl*>(window->FindView("height"));
+	auto* enlarge = dynamic_cast<BCheckBox*>(window->FindView("enlarge"));
+	ASSERT_TRUE(width != nullptr && height != nullptr && enlarge != nullptr);
+	Locked(window, [&] {
+		EXPECT_STREQ(width->Text(), "1920") << "no settings file: the default box";
+		EXPECT_STREQ(height->Text(), "1080");
+		EXPECT_EQ(enlarge->Value(), B_CONTROL_OFF);
+		width->TextView()->MakeFocus(true);
+		width->TextView()->SelectAll();
+	});
+	HeadlessScreen::TypeText("64");
+	HeadlessScreen::WaitForIdle(window);
+	EXPECT_EQ(StoredText("Resize", "Width"), "64.000000") << "saved as it is typed";
+	ClickIn(enlarge, BPoint(5, 8));
+	EXPECT_EQ(StoredText("Resize", "Enlarge"), "1.000000");
+
+	// The next Process fits a smaller picture to the new width.
+	auto out = filter.Run(NoiseBitmap(32, 16, 1, B_RGB32).get());
+	ASSERT_NE(out, nullptr);
+	EXPECT_EQ(out->Bounds(), BRect(0, 0, 63, 31));
+
+	// A width that is no number is not saved.
+	Locked(window, [&] { width->TextView()->SelectAll(); });
+	HeadlessScreen::TypeText("x");
+	HeadlessScreen::WaitForIdle(window);
+	EXPECT_EQ(StoredText("Resize", "Width"), "64.000000");
+	CloseAndWait(window, "Resize Configure");
 }
 
 } // namespace

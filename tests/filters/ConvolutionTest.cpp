@@ -102,8 +102,9 @@ TEST(Convolution, BorderRepeatsItsInnerNeighbour)
 }
 
 // The fast row loops against the rule, pixel by pixel, on noise of many widths (the vector
-// blocks, the overlapping last block, rows shorter than a block, long rows): every pixel, the
-// border rows and columns and the kept fourth bytes included.
+// blocks, the overlapping last block, rows shorter than a block, long rows) and of heights around
+// the bands of rows that run at once: every pixel, the border rows and columns and the kept
+// fourth bytes included.
 TEST(Convolution, EveryPixelMatchesTheRuleOnNoise)
 {
 	const struct {
@@ -114,8 +115,10 @@ TEST(Convolution, EveryPixelMatchesTheRuleOnNoise)
 	    {"edgelift", {{-1, -1, -1}, {-1, 9, -1}, {-1, -1, -1}}},
 	    {"laplacian", {{0, -1, 0}, {-1, 4, -1}, {0, -1, 0}}},
 	};
-	const std::pair<int32, int32> sizes[] = {{3, 4},  {9, 3},  {10, 3},  {11, 4},
-	                                         {17, 5}, {71, 5}, {300, 4}, {1031, 3}};
+	const std::pair<int32, int32> sizes[] = {
+	    {3, 4},   {9, 3},    {10, 3},  {11, 4},  {17, 5},  {71, 5},
+	    {300, 4}, {1031, 3}, {40, 15}, {40, 16}, {40, 17}, {19, 33},
+	};
 	for (const auto& kernel : kernels) {
 		LoadedFilter filter(kernel.name);
 		for (auto [w, h] : sizes) {

@@ -33,17 +33,20 @@ TEST(EdgeTrace, NoInteriorGivesAllZero)
 TEST(EdgeTrace, VerticalBoundary)
 {
 	LoadedFilter filter("edgetrace");
-	// Black in columns 0..2, white in 3..5.
-	std::vector<uint32> pixels;
-	for (int i = 0; i < 6 * 4; i++)
-		pixels.push_back(i % 6 < 3 ? Grey(0) : Grey(255));
-	auto in = MakeBitmap(6, 4, pixels);
-	auto out = filter.Run(in.get());
-	ASSERT_NE(out, nullptr);
-	for (int32 y = 1; y <= 2; y++) {
-		const uint8 expected[6] = {0, 0, 127, 127, 0, 0};
-		for (int32 x = 1; x <= 4; x++)
-			EXPECT_EQ(PixelAt(out.get(), x, y), Grey(expected[x], 255)) << x << ", " << y;
+	// Black in columns 0..2, white in 3..5; heights around the bands of rows that run at once.
+	for (int32 height : {4, 16, 17, 33}) {
+		std::vector<uint32> pixels;
+		for (int i = 0; i < 6 * height; i++)
+			pixels.push_back(i % 6 < 3 ? Grey(0) : Grey(255));
+		auto in = MakeBitmap(6, height, pixels);
+		auto out = filter.Run(in.get());
+		ASSERT_NE(out, nullptr);
+		for (int32 y = 1; y <= height - 2; y++) {
+			const uint8 expected[6] = {0, 0, 127, 127, 0, 0};
+			for (int32 x = 1; x <= 4; x++)
+				EXPECT_EQ(PixelAt(out.get(), x, y), Grey(expected[x], 255)) << x << ", " << y;
+		}
+		EXPECT_EQ(PixelAt(out.get(), 3, height - 1), 0u) << "the border stays zero";
 	}
 }
 

@@ -28,7 +28,7 @@ inline bool RunFFmpeg(const std::vector<std::string>& args)
 }
 
 // What a command prints on standard output.
-inline std::string Output(const std::string& command)
+inline std::string Printed(const std::string& command)
 {
 	std::string answer;
 	if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -48,11 +48,11 @@ inline std::string Probe(const std::string& path, const std::string& entries)
 	std::string command = "ffprobe -v error -count_frames -of default=noprint_wrappers=1 "
 	                      "-show_entries '" +
 	                      entries + "' '" + path + "'";
-	return Output(command);
+	return Printed(command);
 }
 
 // The audio of a file as ffmpeg decodes it: 16-bit samples, as many channels as it has.
 inline std::string DecodedAudio(const std::string& path)
 {
-	return Output("ffmpeg -nostdin -v error -i '" + path + "' -map 0:a -f s16le -");
+	return Printed("ffmpeg -nostdin -v error -i '" + path + "' -map 0:a -f s16le -");
 }

@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -273,7 +274,13 @@ TEST_F(ResourceCompilerTest, BadDefinitionsChangeNothing)
 	    "'BBMP' 1 \"a\" bitmap \"x.png\" B_RGB48\n",
 	    "'CSTR' 1 \"a\" string \"one\"\n'CSTR' 1 \"b\" string \"same id\"\n",
 	    "'CSTR' 1 \"a\" string \"text\" trailing\n",
+	    "'ICON' 1 \"a\" icon \"odd.png\" 32\n", // 20 pixels square
+	    "'ICON' 1 \"a\" icon \"odd.png\" 20\n",
+	    "'APPV' 1 \"a\" version 1 7 1 6 0 \"1.7.1\" \"variety beyond final\"\n",
+	    "'APPV' 1 \"a\" version 1 7 \"too few numbers\" \"\"\n",
+	    "'MSGG' 1 \"a\" types\n",
 	};
+	WritePng("odd.png", 20, 20, [](int, int) { return 0xff0000ffu; });
 	uintmax_t size = std::filesystem::file_size(fProgram);
 	for (const char* definition : definitions) {
 		EXPECT_EQ(Compile(definition), 1) << definition;
@@ -281,6 +288,71 @@ TEST_F(ResourceCompilerTest, BadDefinitionsChangeNothing)
 	}
 	EXPECT_EQ(Run({QUERNIX_RC, fProgram}), 2);
 	EXPECT_EQ(Run({QUERNIX_RC, fFolder + "/missing", Write("ok.rdef", "")}), 1);
+}
+
+// What the desktop reads of the built program and of every filter add-on.
+TEST(DesktopResourcesTest, ProgramAndFiltersCarryIconsVersionsAndTypes)
+{
+	struct Expected {
+		std::string file;
+		uint32 major, middle, minor;
+		const char* shortVersion;
+	};
+	std::vector<Expected> files = {{QUERNIX_DIR "/quernix", 1, 7, 1, "1.7.1"}};
+	for (const char* filter :
+	     {"chromatune", "roundcrop", "worn", "edgelift", "laplacian", "edgetrace", "mirror"})
+		files.push_back({std::string(QUERNIX_DIR "/filters/") + filter, 1, 0, 0, "1.00"});
+	for (const Expected& e : files) {
+		BFile file(e.file.c_str(), B_READ_ONLY);
+		BResources resources(&file);
+		ASSERT_EQ(resources.InitCheck(), B_OK) << e.file;
+		size_t size = 0;
+		const uint8* version =
+		    static_cast<const uint8*>(resources.LoadResource('APPV', "BEOS:APP_VERSION", &size));
+		ASSERT_NE(version, nullptr) << e.file;
+		ASSERT_EQ(size, 340u);
+		uint32 numbers[5];
+		memcpy(numbers, version, sizeof(numbers));
+		EXPECT_EQ(numbers[0], e.major) << e.file;
+		EXPECT_EQ(numbers[1], e.middle) << e.file;
+		EXPECT_EQ(numbers[2], e.minor) << e.file;
+		EXPECT_EQ(numbers[3], 5u) << "a final release";
+		EXPECT_STREQ(reinterpret_cast<const char*>(version + 20), e.shortVersion);
+		for (auto [type, name, bytes] :
+		     {std::tuple<type_code, const char*, size_t>{'ICON', "BEOS:L:STD_ICON", 1024},
+		      {'MICN', "BEOS:M:STD_ICON", 256}}) {
+			const uint8* icon =
+			    static_cast<const uint8*>(resources.LoadResource(type, name, &size));
+			ASSERT_NE(icon, nullptr) << e.file << " " << name;
+			EXPECT_EQ(size, bytes);
+			size_t drawn = 0;
+			for (size_t i = 0; i < size; i++)
+				drawn += icon[i] != B_TRANSPARENT_MAGIC_CMAP8;
+			EXPECT_GT(drawn, size / 8) << e.file << " " << name << " shows something";
+		}
+	}
+	BFile program(QUERNIX_DIR "/quernix", B_READ_ONLY);
+	BResources resources(&program);
+	size_t size = 0;
+	const void* flat = resources.LoadResource('MSGG', "BEOS:FILE_TYPES", &size);
+	ASSERT_NE(flat, nullptr);
+	BMessage types;
+	ASSERT_EQ(types.Unflatten(static_cast<const char*>(flat)), B_OK);
+	std::vector<std::string> listed;
+	const char* type = nullptr;
+	for (int32 i = 0; types.FindString("types", i, &type) == B_OK; i++)
+		listed.push_back(type);
+	EXPECT_EQ(listed,
+	          (std::vector<std::string>{"image", "application/x-vnd.Be-directory", "video"}));
+	const void* flags = resources.LoadResource('APPF', "BEOS:APP_FLAGS", &size);
+	ASSERT_NE(flags, nullptr);
+	EXPECT_EQ(*static_cast<const int32*>(flags), 0) << "single launch";
+	BFile filter(QUERNIX_DIR "/filters/mirror", B_READ_ONLY);
+	BResources filterResources(&filter);
+	const char* fileType =
+	    static_cast<const char*>(filterResources.LoadResource('MIMS', "BEOS:TYPE", &size));
+	ASSERT_NE(fileType, nullptr);
+	EXPECT_STREQ(fileType, "application/x-vnd.Quernix-filter");
 }
 
 TEST(OwnResourcesTest, TheRunningProgramReadsItsOwnResources)

@@ -3,11 +3,15 @@
 
 #include "TranslatorTestSupport.h"
 
+#include <BitmapStream.h>
+#include <DataIO.h>
 #include <Message.h>
 #include <TranslationUtils.h>
+#include <TranslatorRoster.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +33,57 @@ class PixelLimit {
 public:
 	explicit PixelLimit(const char* limit) { setenv("QUERNIX_MAX_PIXELS", limit, 1); }
 	~PixelLimit() { unsetenv("QUERNIX_MAX_PIXELS"); }
+};
+
+// The bytes of a file, then zeros up to a size of 40 GB, as a sparse file reads; it counts what
+// is read.
+class ZeroTailIO : public BPositionIO {
+public:
+	explicit ZeroTailIO(const Bytes& head) : fHead(head) {}
+
+	ssize_t ReadAt(off_t position, void* buffer, size_t size) override
+	{
+		if (position < 0)
+			return B_BAD_VALUE;
+		size_t count = (size_t)std::min<off_t>((off_t)size, std::max<off_t>(0, kSize - position));
+		memset(buffer, 0, count);
+		if (position < (off_t)fHead.size()) {
+			size_t fromHead = std::min(count, fHead.size() - (size_t)position);
+			memcpy(buffer, fHead.data() + position, fromHead);
+		}
+		fRead += (off_t)count;
+		return (ssize_t)count;
+	}
+	ssize_t WriteAt(off_t, const void*, size_t) override { return B_NOT_ALLOWED; }
+	off_t Seek(off_t position, uint32 mode) override
+	{
+		off_t base = mode == SEEK_CUR ? fPosition : mode == SEEK_END ? kSize : 0;
+		if (base + position < 0)
+			return B_BAD_VALUE;
+		return fPosition = base + position;
+	}
+	off_t Position() const override { return fPosition; }
+	status_t GetSize(off_t* size) const override
+	{
+		*size = kSize;
+		return B_OK;
+	}
+	ssize_t Read(void* buffer, size_t size) override
+	{
+		ssize_t got = ReadAt(fPosition, buffer, size);
+		if (got > 0)
+			fPosition += got;
+		return got;
+	}
+
+	off_t BytesRead() const { return fRead; }
+
+	static const off_t kSize = 40LL << 30;
+
+private:
+	Bytes fHead;
+	off_t fPosition = 0;
+	off_t fRead = 0;
 };
 
 const uint32 kTypes[] = {B_PNG_FORMAT, B_JPEG_FORMAT, B_BMP_FORMAT, B_TGA_FORMAT, B_PPM_FORMAT};
@@ -121,6 +176,41 @@ TEST(DamagedFileTest, JPEGWithEndlessScans)
 		damaged.push_back(0xff);
 		damaged.push_back(0xd9);
 		EXPECT_EQ(Decode(damaged) != nullptr, repeats < 500) << repeats;
+	}
+}
+
+TEST(DamagedFileTest, FilesFollowedByGigabytesOfZerosAreReadOnlyAsFarAsThePicture)
+{
+	BMessage progressive;
+	progressive.AddBool("jpeg/progressive", true);
+	auto picture = MakePicture(64, 48, B_RGB32);
+	struct Case {
+		const char* name;
+		Bytes file;
+		bool picture; // the head alone still decodes
+	};
+	std::vector<Case> cases;
+	for (uint32 type : kTypes)
+		cases.push_back({"whole file", Encode(*picture, type), true});
+	Bytes jpeg = Encode(*picture, B_JPEG_FORMAT);
+	size_t scan = 0;
+	while (scan + 1 < jpeg.size() && !(jpeg[scan] == 0xff && jpeg[scan + 1] == 0xda))
+		scan++;
+	ASSERT_LT(scan + 1, jpeg.size());
+	cases.push_back({"JPEG header only", Bytes(jpeg.begin(), jpeg.begin() + scan), false});
+	cases.push_back({"JPEG without its end", Bytes(jpeg.begin(), jpeg.end() - 2), true});
+	Bytes progressiveJpeg = Encode(*picture, B_JPEG_FORMAT, &progressive);
+	cases.push_back(
+	    {"progressive JPEG cut", Bytes(progressiveJpeg.begin(), progressiveJpeg.end() - 2), false});
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_FALSE(c.file.empty());
+		ZeroTailIO source(c.file);
+		BBitmapStream out;
+		status_t status = BTranslatorRoster::Default()->Translate(&source, nullptr, nullptr, &out,
+		                                                          B_TRANSLATOR_BITMAP);
+		EXPECT_EQ(status == B_OK, c.picture);
+		EXPECT_LT(source.BytesRead(), 256LL << 20);
 	}
 }
 

@@ -180,6 +180,38 @@ bool ColorSpaceByName(const std::string& name, uint32* space)
 	return false;
 }
 
+// A version record: major, middle and minor number, variety (0 development ... 5 final),
+// internal number, then the short and the long text, in 5 little-endian words and 64 and 256
+// bytes of text.
+status_t ParseVersion(LineReader& reader, std::vector<uint8>* data, std::string* error)
+{
+	int64 numbers[5];
+	for (int64& number : numbers) {
+		if (!reader.Number(&number, 0, INT32_MAX)) {
+			*error = "version needs five numbers and two strings";
+			return B_BAD_VALUE;
+		}
+	}
+	if (numbers[3] > 5) {
+		*error = "version variety goes from 0 to 5";
+		return B_BAD_VALUE;
+	}
+	std::string shortText;
+	std::string longText;
+	if (!reader.String(&shortText) || !reader.String(&longText) || shortText.size() >= 64 ||
+	    longText.size() >= 256) {
+		*error = "version texts: a short one under 64 bytes and a long one under 256";
+		return B_BAD_VALUE;
+	}
+	data->assign(5 * 4 + 64 + 256, 0);
+	for (int i = 0; i < 5; i++)
+		for (int b = 0; b < 4; b++)
+			(*data)[i * 4 + b] = static_cast<uint8>(static_cast<uint32>(numbers[i]) >> (8 * b));
+	memcpy(data->data() + 20, shortText.data(), shortText.size());
+	memcpy(data->data() + 84, longText.data(), longText.size());
+	return B_OK;
+}
+
 status_t ParseData(LineReader& reader, const std::string& baseFolder, std::vector<uint8>* data,
                    std::string* error)
 {
@@ -257,6 +289,41 @@ status_t ParseData(LineReader& reader, const std::string& baseFolder, std::vecto
 		}
 		return MakeBitmapArchive(ResolvePath(baseFolder, path), space, data, error);
 	}
+	if (kind == "icon") {
+		std::string path;
+		int64 size;
+		if (!reader.String(&path) || !reader.Number(&size, 16, 32) || (size != 16 && size != 32)) {
+			*error = "icon needs a path and a size of 16 or 32";
+			return B_BAD_VALUE;
+		}
+		PicturePixels picture;
+		status_t status =
+		    ReadPicturePixels(ResolvePath(baseFolder, path), B_CMAP8, &picture, error);
+		if (status != B_OK)
+			return status;
+		if (picture.width != size || picture.height != size) {
+			*error = "icon " + path + " is not " + std::to_string(size) + " pixels square";
+			return B_BAD_VALUE;
+		}
+		// Sizes of 16 and 32 need no row padding: the rows follow one another.
+		*data = picture.bits;
+		return B_OK;
+	}
+	if (kind == "version")
+		return ParseVersion(reader, data, error);
+	if (kind == "types") {
+		BMessage types;
+		std::string type;
+		while (reader.String(&type))
+			types.AddString("types", type.c_str());
+		if (types.IsEmpty()) {
+			*error = "types needs at least one type";
+			return B_BAD_VALUE;
+		}
+		ssize_t size = types.FlattenedSize();
+		data->resize(size > 0 ? size : 0);
+		return size > 0 ? types.Flatten(reinterpret_cast<char*>(data->data()), size) : B_ERROR;
+	}
 	*error = "unknown data kind " + kind;
 	return B_BAD_VALUE;
 }
@@ -311,7 +378,7 @@ status_t ParseResourceDefinition(const std::string& text, const std::string& bas
 	return B_OK;
 }
 
-status_t MakeBitmapArchive(const std::string& path, uint32 space, std::vector<uint8>* data,
+status_t ReadPicturePixels(const std::string& path, uint32 space, PicturePixels* picture,
                            std::string* error)
 {
 	png_image image;
@@ -369,6 +436,24 @@ status_t MakeBitmapArchive(const std::string& path, uint32 space, std::vector<ui
 			}
 		}
 	}
+	picture->width = width;
+	picture->height = height;
+	picture->rowBytes = rowBytes;
+	picture->bits = std::move(bits);
+	return B_OK;
+}
+
+status_t MakeBitmapArchive(const std::string& path, uint32 space, std::vector<uint8>* data,
+                           std::string* error)
+{
+	PicturePixels picture;
+	status_t read = ReadPicturePixels(path, space, &picture, error);
+	if (read != B_OK)
+		return read;
+	uint32 width = picture.width;
+	uint32 height = picture.height;
+	int32 rowBytes = picture.rowBytes;
+	const std::vector<uint8>& bits = picture.bits;
 
 	BMessage archive;
 	status_t status = archive.AddString("class", "BBitmap");

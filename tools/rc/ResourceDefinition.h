@@ -23,3 +23,13 @@ status_t ParseResourceDefinition(const std::string& text, const std::string& bas
 // of the PNG file at path in the colour space space (B_RGB32, B_RGBA32, B_CMAP8 or B_GRAY8).
 status_t MakeBitmapArchive(const std::string& path, uint32 space, std::vector<uint8>* data,
                            std::string* error);
+
+// A PNG file's pixels in a colour space, rows padded to rowBytes.
+struct PicturePixels {
+	uint32 width = 0;
+	uint32 height = 0;
+	int32 rowBytes = 0;
+	std::vector<uint8> bits;
+};
+status_t ReadPicturePixels(const std::string& path, uint32 space, PicturePixels* picture,
+                           std::string* error);

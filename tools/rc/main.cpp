@@ -22,6 +22,13 @@
 //                                    (four bytes); in B_CMAP8 a pixel takes the nearest colour
 //                                    of the system palette, or the transparent index when its
 //                                    alpha is below 128
+//           icon "PATH" SIZE         the raw B_CMAP8 pixels of a SIZE x SIZE PNG file (16 or
+//                                    32), rows one after the other, as the desktop's icons
+//           version MAJOR MIDDLE MINOR VARIETY INTERNAL "SHORT" "LONG"
+//                                    a version record: five little-endian 32-bit numbers
+//                                    (VARIETY 0 development ... 5 final), then SHORT in 64
+//                                    and LONG in 256 bytes, NUL-padded
+//           types "TYPE" ...         a flattened message with the "types" strings
 //
 // Paths are relative to the folder of the definition file. Strings take the escapes \" \\ \n
 // \t and \xHH. Blank lines and lines whose first non-blank character is '#' are ignored.

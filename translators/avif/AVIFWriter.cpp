@@ -4,6 +4,7 @@
 #include "AVIFSettings.h"
 
 #include <BitsReader.h>
+#include <CpuCount.h>
 #include <DataIO.h>
 #include <WriterMetadata.h>
 
@@ -82,7 +83,7 @@ status_t avif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	encoder->minQuantizer = encoder->maxQuantizer = quantizer;
 	encoder->minQuantizerAlpha = encoder->maxQuantizerAlpha = quantizer;
 	encoder->speed = settings[kAVIFSpeed];
-	encoder->maxThreads = 2;
+	encoder->maxThreads = BPrivate::usable_cpu_count();
 
 	avifRWData output = AVIF_DATA_EMPTY;
 	if (avifEncoderWrite(encoder.get(), image.get(), &output) != AVIF_RESULT_OK)

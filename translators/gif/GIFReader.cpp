@@ -69,11 +69,15 @@ status_t decode(GifFileType* gif, BitsWriter* writer)
 	if (colors == NULL || colors->Colors == NULL || frame.Width <= 0 || frame.Height <= 0 ||
 	    frame.Left < 0 || frame.Top < 0)
 		return B_ILLEGAL_DATA;
-	// A screen smaller than its picture is a broken writer's: grow it to hold the picture.
-	int32 width = std::max(gif->SWidth, frame.Left + frame.Width);
-	int32 height = std::max(gif->SHeight, frame.Top + frame.Height);
+	// The picture is the logical screen, and a frame reaching past it is clipped to it, as other
+	// decoders do. Only a file without a screen size takes the frame's.
+	int32 width = gif->SWidth > 0 ? gif->SWidth : frame.Left + frame.Width;
+	int32 height = gif->SHeight > 0 ? gif->SHeight : frame.Top + frame.Height;
 	bool covers =
-	    frame.Left == 0 && frame.Top == 0 && frame.Width == width && frame.Height == height;
+	    frame.Left == 0 && frame.Top == 0 && frame.Width >= width && frame.Height >= height;
+	// The part of the frame on the screen, possibly none.
+	int visibleWidth = std::max(0, std::min<int>(frame.Width, width - frame.Left));
+	int visibleHeight = std::max(0, std::min<int>(frame.Height, height - frame.Top));
 	bool alpha = !covers || (transparent >= 0 && transparent < colors->ColorCount);
 	if (BPrivate::check_pixel_limit(width, height) != B_OK)
 		return B_ILLEGAL_DATA;
@@ -99,8 +103,10 @@ status_t decode(GifFileType* gif, BitsWriter* writer)
 		for (int y = start; y < frame.Height; y += step) {
 			if (DGifGetLine(gif, line.get(), frame.Width) != GIF_OK)
 				return B_ILLEGAL_DATA;
+			if (y >= visibleHeight)
+				continue;
 			uint8* out = image + (size_t)(frame.Top + y) * rowBytes + (size_t)frame.Left * 4;
-			for (int x = 0; x < frame.Width; x++, out += 4) {
+			for (int x = 0; x < visibleWidth; x++, out += 4) {
 				int index = line[x];
 				GifColorType color = {0, 0, 0};
 				if (index < colors->ColorCount)

@@ -10,6 +10,7 @@
 #include <Orientation.h>
 #include <PixelLimit.h>
 #include <ReaderSupport.h>
+#include <SRGBConverter.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -29,15 +30,24 @@ struct ErrorManager {
 	jmp_buf jump;
 };
 
+// libjpeg skips any bytes between markers, so a header cut off before its first scan and followed
+// by gigabytes of zeros (a sparse file) would be read to its end. No real header, with every
+// profile and thumbnail, comes near this.
+const off_t kMaximumHeaderBytes = 64 * 1024 * 1024;
+const off_t kBytesPerSample = 16;
+
 struct SourceManager {
 	jpeg_source_mgr base;
 	BPositionIO* source;
 	JOCTET* buffer;
+	off_t consumed;
+	off_t limit; // consumed may not pass it; the reader raises it once the header is read
 };
 
 struct DecodeState {
 	BitsWriter* writer;
 	jpeg_progress_mgr* progress;
+	const SRGBConverter* cmykProfile; // converts CMYK rows by the file's profile, or NULL
 	uint8* image; // the picture as decoded, before it is turned upright (or NULL)
 	size_t imageRowBytes;
 	bool cmyk;
@@ -61,10 +71,13 @@ void initSource(j_decompress_ptr) {}
 boolean fillInputBuffer(j_decompress_ptr info)
 {
 	SourceManager* manager = (SourceManager*)info->src;
+	if (manager->consumed >= manager->limit)
+		ERREXIT(info, JERR_BAD_LENGTH);
 	ssize_t got = manager->source->Read(manager->buffer, kInputBufferSize);
 	// A truncated file is an error, not a picture with a grey bottom.
 	if (got <= 0)
 		ERREXIT(info, JERR_INPUT_EOF);
+	manager->consumed += got;
 	manager->base.next_input_byte = manager->buffer;
 	manager->base.bytes_in_buffer = (size_t)got;
 	return TRUE;
@@ -139,6 +152,8 @@ status_t decode(j_decompress_ptr info, ErrorManager* errors, BPositionIO* source
 		manager->base.term_source = termSource;
 		manager->base.bytes_in_buffer = 0;
 		manager->base.next_input_byte = NULL;
+		manager->consumed = 0;
+		manager->limit = kMaximumHeaderBytes;
 		info->src = &manager->base;
 		for (int marker : kJPEGMetadataMarkers)
 			jpeg_save_markers(info, marker, 0xffff);
@@ -152,6 +167,11 @@ status_t decode(j_decompress_ptr info, ErrorManager* errors, BPositionIO* source
 		state->height = info->output_height;
 		if (BPrivate::check_pixel_limit(state->width, state->height) != B_OK)
 			return B_ILLEGAL_DATA;
+		// Compressed, a sample never takes close to kBytesPerSample; past that the rest is no
+		// longer part of the picture.
+		manager->limit =
+		    manager->consumed + kMaximumHeaderBytes +
+		    kBytesPerSample * (off_t)info->image_width * info->image_height * info->num_components;
 		return B_OK;
 	}
 
@@ -170,12 +190,15 @@ status_t decode(j_decompress_ptr info, ErrorManager* errors, BPositionIO* source
 		JSAMPROW target = cmykRow != NULL ? cmykRow : (JSAMPROW)row;
 		if (jpeg_read_scanlines(info, &target, 1) != 1)
 			return B_ILLEGAL_DATA;
-		if (cmykRow != NULL)
+		if (cmykRow != NULL && state->cmykProfile != NULL)
+			state->cmykProfile->ConvertRow(cmykRow, row, (int32)state->width);
+		else if (cmykRow != NULL)
 			cmykToBGRA(cmykRow, row, state->width, state->invertedCMYK);
 		if (state->image == NULL && state->writer->CommitRow((int32)y) != B_OK)
 			return B_IO_ERROR;
 	}
-	jpeg_finish_decompress(info);
+	// Every row is there; finishing would read on to the end marker, through whatever follows.
+	jpeg_abort_decompress(info);
 	return B_OK;
 }
 
@@ -208,12 +231,23 @@ status_t jpeg_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	progress.progress_monitor = checkScans;
 
 	BitsWriter writer(destination);
-	DecodeState state = {&writer, &progress, NULL, 0, false, false, 1, 0, 0};
+	DecodeState state = {&writer, &progress, NULL, NULL, 0, false, false, 1, 0, 0};
 	std::unique_ptr<uint8[]> decoded; // as stored, before it is turned upright
 	PictureMetadata metadata;
 	status_t status = decode(&info, &errors, source, &state, 1);
+	std::unique_ptr<SRGBConverter> cmykProfile;
 	if (status == B_OK) {
 		metadata = jpeg_metadata(info.marker_list);
+		// A CMYK picture is converted by its own profile; the bitmap then holds sRGB.
+		uint32 space = SRGBConverter::ProfileSpace(metadata.icc.data(), metadata.icc.size());
+		if (state.cmyk && space == 'CMYK') {
+			cmykProfile = std::make_unique<SRGBConverter>(metadata.icc.data(), metadata.icc.size(),
+			                                              state.invertedCMYK);
+			if (cmykProfile->InitCheck() == B_OK)
+				state.cmykProfile = cmykProfile.get();
+		}
+		if (state.cmyk || space != 'RGB ')
+			metadata.icc.clear();
 		if (applyOrientation)
 			state.orientation = exif_orientation(metadata.exif.data(), metadata.exif.size());
 		bool swap = orientation_swaps_axes(state.orientation);

@@ -4,10 +4,12 @@
 #include "JXLSettings.h"
 
 #include <BitsReader.h>
+#include <CpuCount.h>
 #include <DataIO.h>
 #include <WriterMetadata.h>
 
 #include <jxl/encode.h>
+#include <jxl/thread_parallel_runner.h>
 
 #include <cmath>
 #include <cstring>
@@ -19,6 +21,10 @@ namespace {
 
 struct EncoderDestroy {
 	void operator()(JxlEncoder* encoder) const { JxlEncoderDestroy(encoder); }
+};
+
+struct RunnerDestroy {
+	void operator()(void* runner) const { JxlThreadParallelRunnerDestroy(runner); }
 };
 
 // Quality 0 … 99 onto the butteraugli distance, as cjxl maps its --quality.
@@ -63,8 +69,14 @@ status_t jxl_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 		}
 	}
 
+	// The encoder's threads, made before the encoder and so gone only after it.
+	std::unique_ptr<void, RunnerDestroy> runner(
+	    JxlThreadParallelRunnerCreate(NULL, (size_t)BPrivate::usable_cpu_count()));
 	std::unique_ptr<JxlEncoder, EncoderDestroy> encoder(JxlEncoderCreate(NULL));
 	if (encoder == NULL)
+		return B_NO_MEMORY;
+	if (runner == NULL || JxlEncoderSetParallelRunner(encoder.get(), JxlThreadParallelRunner,
+	                                                  runner.get()) != JXL_ENC_SUCCESS)
 		return B_NO_MEMORY;
 	JxlBasicInfo info;
 	JxlEncoderInitBasicInfo(&info);

@@ -1,5 +1,6 @@
 #include "PNGWriter.h"
 
+#include "PNGBandWriter.h"
 #include "PNGMetadata.h"
 #include "PNGSettings.h"
 
@@ -10,6 +11,9 @@
 
 #include <png.h>
 
+#include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@ struct WriteContext {
 	BitsReader* reader;
 	int layout; // what each row is made of
 	int passes;
+	int compression;
 	const WriterMetadata* metadata;
 	const char* xmp;
 };
@@ -42,6 +47,57 @@ void pngWrite(png_structp png, png_bytep data, size_t length)
 }
 
 void pngFlush(png_structp) {}
+
+const uint8* SourceRow(WriteContext* context, int32 y)
+{
+	if (context->layout == kRowsGray)
+		return context->reader->GrayRow(y);
+	if (context->layout == kRowsIndexed)
+		return context->reader->RawRow(y);
+	return context->reader->Row(y);
+}
+
+// The rows as the file stores them, gathered so that their bands can be compressed at once:
+// B, G, R(, A) becomes R, G, B(, A); grey and palette rows are one byte a pixel already.
+status_t WriteBands(png_structp png, WriteContext* context, int filter)
+{
+	BitsReader* reader = context->reader;
+	int bytesPerPixel = 1;
+	if (context->layout == kRowsRGB)
+		bytesPerPixel = 3;
+	else if (context->layout == kRowsRGBA)
+		bytesPerPixel = 4;
+	size_t width = (size_t)reader->Width();
+	size_t rowBytes = width * bytesPerPixel;
+	std::unique_ptr<uint8[]> pixels(new (std::nothrow) uint8[rowBytes * reader->Height()]);
+	if (pixels == NULL)
+		return B_NO_MEMORY;
+	for (int32 y = 0; y < reader->Height(); y++) {
+		const uint8* row = SourceRow(context, y);
+		if (row == NULL)
+			return B_ILLEGAL_DATA;
+		uint8* out = pixels.get() + (size_t)y * rowBytes;
+		if (bytesPerPixel == 1) {
+			memcpy(out, row, rowBytes);
+			continue;
+		}
+		for (size_t x = 0; x < width; x++, row += 4, out += bytesPerPixel) {
+			out[0] = row[2];
+			out[1] = row[1];
+			out[2] = row[0];
+			if (bytesPerPixel == 4)
+				out[3] = row[3];
+		}
+	}
+	// libpng's choice: palette rows unfiltered, the others the best filter for each row.
+	static const int kFilterTypes[] = {-1, 0, 1, 2, 3, 4};
+	int type = kFilterTypes[filter];
+	if (type < 0 && context->layout == kRowsIndexed)
+		type = 0;
+	PNGRows rows = {pixels.get(), rowBytes, (uint32)reader->Height(), bytesPerPixel};
+	png_write_bands(png, rows, type, context->compression);
+	return B_OK;
+}
 
 // As with reading, only C state lives in the frame that libpng can jump back to.
 status_t encode(png_structp png, png_infop info, WriteContext* context, int compression,
@@ -79,6 +135,8 @@ status_t encode(png_structp png, png_infop info, WriteContext* context, int comp
 	}
 	png_set_metadata(png, info, context->metadata, context->xmp);
 	png_write_info(png, info);
+	if (!interlace)
+		return WriteBands(png, context, filter);
 	if (context->layout == kRowsRGB || context->layout == kRowsRGBA)
 		png_set_bgr(png);
 	if (context->layout == kRowsRGB)
@@ -87,14 +145,7 @@ status_t encode(png_structp png, png_infop info, WriteContext* context, int comp
 
 	for (int pass = 0; pass < passes; pass++) {
 		for (int32 y = 0; y < reader->Height(); y++) {
-			const uint8* row;
-			if (context->layout == kRowsGray) {
-				row = reader->GrayRow(y);
-			} else if (context->layout == kRowsIndexed) {
-				row = reader->RawRow(y);
-			} else {
-				row = reader->Row(y);
-			}
+			const uint8* row = SourceRow(context, y);
 			if (row == NULL)
 				return B_ILLEGAL_DATA;
 			// libpng copies the row before it transforms it.
@@ -117,7 +168,9 @@ status_t png_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	std::vector<int32> settings = png_settings().Snapshot(ioExtension);
 
 	WriterMetadata metadata(ioExtension, settings[kPNGKeepMetadata] != 0);
-	WriteContext context = {destination, &reader, kRowsRGB, 1, &metadata, ""};
+	WriteContext context = {destination, &reader, kRowsRGB, 1, settings[kPNGCompression],
+	                        &metadata,   ""};
+	metadata.AcceptGrayPixels(&reader);
 	if (reader.ColorSpace() == B_CMAP8)
 		context.layout = kRowsIndexed;
 	else if (reader.IsGray())

@@ -4,6 +4,7 @@
 #include "WebPSettings.h"
 
 #include <BitsReader.h>
+#include <CpuCount.h>
 #include <DataIO.h>
 #include <WriterMetadata.h>
 
@@ -53,7 +54,8 @@ status_t webp_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	config.quality = (float)settings[kWebPQuality];
 	// Lossless means every colour, even under clear alpha.
 	config.exact = config.lossless;
-	config.thread_level = 0;
+	// The encoder runs its analysis beside the coding when it may use a thread more.
+	config.thread_level = BPrivate::usable_cpu_count() > 1 ? 1 : 0;
 
 	WebPPicture picture;
 	if (!WebPPictureInit(&picture))

@@ -1,6 +1,7 @@
 // The image list: deleting, reversing and sorting it, adding to it by drops on each box and by
 // the open panel, folder trees with links back to their parents, the image list file, and the
 // thumbnail with its facts.
+#include "../../support/TestVideos.h"
 #include "../shell/MainWindowHarness.h"
 
 #include "ListFiles.h"
@@ -200,6 +201,19 @@ TEST_F(DropTest, ImageListFilesRoundTripInListOrder)
 	Open({listFolder + "/pictures"}, kImageListChosen);
 	EXPECT_EQ(Paths(), listed) << "opening it twice adds nothing";
 
+	// A line naming a FIFO is refused, never listed where a worker would open it and wait.
+	Post(kDeleteAllImages);
+	std::string fifo = listFolder + "/pipe.png";
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+	WriteFile(listFolder + "/with-pipe", fifo + "\n" + listed[0] + "\n");
+	BNode withPipe((listFolder + "/with-pipe").c_str());
+	BNodeInfo(&withPipe).SetType(kImageListType);
+	testing::internal::CaptureStdout();
+	Open({listFolder + "/with-pipe"}, kImageListChosen);
+	std::string said = testing::internal::GetCapturedStdout();
+	EXPECT_EQ(Paths(), std::vector<std::string>{listed[0]});
+	EXPECT_NE(said.find(fifo + ": not a regular file\n"), std::string::npos) << said;
+
 	// Dropped on the window, an image list file is read like Open ImageList.
 	Post(kDeleteAllImages);
 	HeadlessScreen::DropFiles(OnScreen(BPoint(100, 100)), {listFolder + "/pictures"});
@@ -275,6 +289,94 @@ TEST_F(DropTest, SelectingAnImageShowsItsThumbnailAndFacts)
 		    return gone;
 	    },
 	    1000000));
+}
+
+TEST_F(DropTest, TheThumbnailAndFactsGoWithTheirItemOrTheirFile)
+{
+	std::string red = fFolder + "/red.ppm";
+	std::string blue = fFolder + "/blue.ppm";
+	std::string green = fFolder + "/green.ppm";
+	WritePicture(red, 40, 20, 250, 0, 0);
+	WritePicture(blue, 40, 20, 0, 0, 250);
+	WritePicture(green, 40, 20, 0, 250, 0);
+	Open({blue, green, red});
+	ASSERT_EQ(Paths(), (std::vector<std::string>{blue, green, red}));
+	auto shows = [&](bool picture) {
+		return WaitUntil([&] {
+			bool thumbnail = false;
+			std::string size;
+			Locked([&] {
+				thumbnail = fView->Thumbnail() != nullptr;
+				size = fView->StatisticsLabel(0)->Text();
+			});
+			return thumbnail == picture && size.empty() == !picture;
+		});
+	};
+
+	// Deleting the item shown, with others left in the list.
+	Locked([&] { fView->ImageList()->Select(0); });
+	ASSERT_TRUE(shows(true));
+	Post(kDeleteSelectedImages);
+	EXPECT_TRUE(shows(false)) << "the deleted item's picture and facts went with it";
+	ASSERT_EQ(Paths(), (std::vector<std::string>{green, red}));
+
+	// A file gone from the disk since it was listed shows nothing, not the facts of nothing.
+	Locked([&] { fView->ImageList()->Select(1); });
+	ASSERT_TRUE(shows(true));
+	ASSERT_EQ(unlink(green.c_str()), 0);
+	Locked([&] { fView->ImageList()->Select(0); });
+	EXPECT_TRUE(shows(false));
+	Locked([&] {
+		for (int32 i = 0; i < 6; i++)
+			EXPECT_STREQ(fView->StatisticsLabel(i)->Text(), "") << i;
+	});
+}
+
+TEST_F(DropTest, AVideoShowsItsFirstFrameAndWhatCannotBeShownClearsTheThumbnail)
+{
+	std::string video = fFolder + "/green.avi";
+	ASSERT_TRUE(RunFFmpeg(
+	    {"-f", "lavfi", "-i", "color=c=lime:s=40x20:r=25:d=0.2", "-c:v", "mjpeg", video}));
+	std::string damaged = fFolder + "/damaged.avi";
+	WriteFile(damaged, "RIFF....AVI LIST and nothing after it");
+	{
+		BNode node(damaged.c_str());
+		BNodeInfo(&node).SetType("video/x-msvideo");
+	}
+	Open({video, damaged});
+	ASSERT_EQ(Paths(), (std::vector<std::string>{video, damaged}));
+	auto shown = [&] {
+		const BBitmap* thumbnail = nullptr;
+		Locked([&] { thumbnail = fView->Thumbnail(); });
+		return thumbnail;
+	};
+
+	Locked([&] { fView->ImageList()->Select(0); });
+	ASSERT_TRUE(WaitUntil([&] { return shown() != nullptr; }));
+	Idle();
+	Locked([&] {
+		EXPECT_STREQ(fView->StatisticsLabel(3)->Text(), "Kind: video/x-msvideo");
+		EXPECT_STREQ(fView->StatisticsLabel(4)->Text(), "Dimensions: 40 x 20 pixels");
+		EXPECT_STREQ(fView->StatisticsLabel(5)->Text(), "Color space: B_RGB32");
+	});
+	rgb_color middle = HeadlessScreen::PixelAt(fWindow, BPoint(55, 322));
+	EXPECT_GT(middle.green, 200);
+	EXPECT_LT(middle.red, 40);
+
+	// The damaged video has no picture: the green frame and its facts go.
+	Locked([&] { fView->ImageList()->Select(1); });
+	ASSERT_TRUE(WaitUntil([&] { return shown() == nullptr; }));
+	Idle();
+	Locked([&] {
+		EXPECT_STREQ(fView->StatisticsLabel(3)->Text(), "Kind: video/x-msvideo");
+		EXPECT_STREQ(fView->StatisticsLabel(4)->Text(), "");
+		EXPECT_STREQ(fView->StatisticsLabel(5)->Text(), "");
+		struct stat st;
+		ASSERT_EQ(stat(damaged.c_str(), &st), 0);
+		EXPECT_EQ(std::string(fView->StatisticsLabel(0)->Text()), SizeText(st.st_size));
+	});
+	middle = HeadlessScreen::PixelAt(fWindow, BPoint(55, 322));
+	EXPECT_GT(middle.red, 100) << "the old green frame is gone";
 }
 
 TEST(ThumbnailFacts, SizeTextsGroupTheirDigits)

@@ -1,6 +1,7 @@
 // The settings record and its file: what is written, what comes back, and the loading rules.
 #include <PrefsStorage.h>
 #include <SettingsFile.h>
+#include <TemporaryFiles.h>
 
 #include <File.h>
 #include <Node.h>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -193,6 +196,65 @@ TEST_F(SettingsFileTest, SaveReplacesTheWholeFileAndNeedsTheFolder)
 	fs::remove_all(SettingsFile::Folder());
 	EXPECT_NE(SettingsFile::Save(prefs, view), B_OK);
 	EXPECT_FALSE(fs::exists(SettingsFile::Folder()));
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess()
+{
+	pid_t child = fork();
+	if (child == 0)
+		_exit(0);
+	waitpid(child, nullptr, 0);
+	return child;
+}
+
+TEST_F(SettingsFileTest, TemporaryFilesOfEndedProcessesGoAtTheNextLoad)
+{
+	std::string folder = SettingsFile::Folder() + "/";
+	std::string ended = std::to_string(EndedProcess());
+	std::string own = std::to_string(getpid());
+	struct Case {
+		std::string name;
+		bool removed;
+	} cases[] = {
+	    {".config-" + ended + "-a1B2c3", true}, // a save cut short
+	    {".config-" + own + "-d4E5f6", false},  // this process's own, in use
+	    {".config-1-g7H8i9", false},            // a process still running
+	    {".config-" + ended, false},            // not a temporary name
+	    {".config-12x4-j0K1l2", false},
+	    {".quernix-" + ended + "-m3N4o5", false}, // another kind
+	    {"config-" + ended + "-p6Q7r8", false},
+	};
+	for (const Case& c : cases)
+		std::ofstream(folder + c.name) << "x";
+	PrefsStorage prefs;
+	ViewSettings view;
+	SettingsFile::Load(&prefs, &view);
+	for (const Case& c : cases)
+		EXPECT_EQ(fs::exists(folder + c.name), !c.removed) << c.name;
+
+	// The output folder's kind, and a folder of that name is never removed.
+	fs::create_directory(folder + ".quernix-" + ended + "-dir");
+	TemporaryFiles::RemoveLeftovers(SettingsFile::Folder(), "quernix");
+	EXPECT_FALSE(fs::exists(folder + ".quernix-" + ended + "-m3N4o5"));
+	EXPECT_TRUE(fs::is_directory(folder + ".quernix-" + ended + "-dir"));
+}
+
+TEST_F(SettingsFileTest, TrackedTemporaryFilesGoWhenTheProcessEndsAtOnce)
+{
+	std::string folder = SettingsFile::Folder() + "/";
+	std::string first = TemporaryFiles::UniqueName(folder, "quernix");
+	std::string second = TemporaryFiles::UniqueName(folder, "quernix");
+	EXPECT_NE(first, second);
+	EXPECT_EQ(first.rfind(folder + ".quernix-" + std::to_string(getpid()) + "-", 0), 0u) << first;
+	for (const std::string& path : {first, second}) {
+		std::ofstream(path) << "x";
+		TemporaryFiles::Track(path);
+	}
+	TemporaryFiles::Untrack(second);
+	TemporaryFiles::RemoveTracked();
+	EXPECT_FALSE(fs::exists(first));
+	EXPECT_TRUE(fs::exists(second)) << "placed meanwhile: no longer the process's to remove";
 }
 
 } // namespace

@@ -19,8 +19,11 @@
 #include <StringView.h>
 #include <TranslationUtils.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace harness;
 namespace fs = std::filesystem;
@@ -192,6 +195,70 @@ TEST_F(MainWindowTest, ConvertDuringABatchCancelsItAndConvertStartsAgain)
 	Post(kConvert);
 	EXPECT_TRUE(WaitUntil([&] { return !gConversionInProgress; }, 60000000));
 	EXPECT_TRUE(WaitUntil([&] { return Paths().empty(); }));
+	RemoveTree(in);
+	RemoveTree(out);
+}
+
+// A folder of everything that goes wrong in real folders, converted from the window: the good
+// files are written, each bad entry is said on standard output with its reason, and the list
+// keeps exactly the files that were not converted.
+TEST_F(MainWindowTest, AHostileFolderLeavesInTheListExactlyWhatWasNotConverted)
+{
+	std::string in = TempFolder("hostile");
+	std::string out = TempFolder("written") + "/";
+	WritePicture(in + "/good.ppm", 3, 3, 1, 2, 3);
+	mkdir((in + "/deeper").c_str(), 0755);
+	WritePicture(in + "/deeper/also.ppm", 3, 3, 4, 5, 6);
+	WriteFile(in + "/cut.ppm", "P6\n40 30\n255\n" + std::string(100, 'x')); // cut short
+	ASSERT_EQ(mkfifo((in + "/pipe.ppm").c_str(), 0644), 0);
+	fs::create_symlink(in + "/loop2", in + "/loop1");
+	fs::create_symlink(in + "/loop1", in + "/loop2");
+	// A folder without read permission, for a user it applies to.
+	bool unprivileged = geteuid() != 0;
+	mkdir((in + "/locked").c_str(), 0755);
+	WritePicture(in + "/locked/hidden.ppm", 2, 2, 1, 1, 1);
+	chmod((in + "/locked").c_str(), 0);
+	gPrefs->DeleteImageList.value = true;
+	gPrefs->MaintainDirStructure.value = false;
+	strNEWcpy(&fView->Settings().OutputDirectoryPath, out.c_str());
+
+	testing::internal::CaptureStdout();
+	Open({in});
+	std::vector<std::string> listed = Paths();
+	std::sort(listed.begin(), listed.end());
+	std::vector<std::string> readable = {in + "/cut.ppm", in + "/deeper/also.ppm",
+	                                     in + "/good.ppm"};
+	if (!unprivileged) // the folder's permission does not keep root out
+		readable.push_back(in + "/locked/hidden.ppm");
+	EXPECT_EQ(listed, readable) << "the FIFO is left out, nothing hangs";
+	Post(kConvert);
+	EXPECT_TRUE(WaitUntil([&] { return !gConversionInProgress; }, 20000000));
+	EXPECT_TRUE(WaitUntil([&] {
+		bool done = false;
+		Locked([&] { done = std::string(fView->ConvertButton()->Label()) == "Convert"; });
+		return done;
+	}));
+	std::string said = testing::internal::GetCapturedStdout();
+	chmod((in + "/locked").c_str(), 0755);
+
+	EXPECT_EQ(Paths(), std::vector<std::string>{in + "/cut.ppm"});
+	size_t good = readable.size() - 1;
+	std::string status =
+	    std::to_string(good) + " of " + std::to_string(readable.size()) + " completed, 1 failed";
+	Locked([&] { EXPECT_EQ(fView->StatusBar()->Text(), status); });
+	snooze(400000); // two pulses: the status keeps the batch's last words
+	Locked([&] { EXPECT_EQ(fView->StatusBar()->Text(), status); });
+	std::vector<std::string> lines = {in + "/loop1: Too many levels of symbolic links\n",
+	                                  in + "/loop2: Too many levels of symbolic links\n",
+	                                  in + "/cut.ppm: damaged or truncated\n"};
+	if (unprivileged)
+		lines.push_back(in + "/locked: Permission denied\n");
+	for (const std::string& line : lines)
+		EXPECT_NE(said.find(line), std::string::npos) << line << said;
+	size_t written = 0;
+	for (const auto& entry : fs::directory_iterator(out))
+		written += entry.is_regular_file() ? 1 : 0;
+	EXPECT_EQ(written, good);
 	RemoveTree(in);
 	RemoveTree(out);
 }
@@ -423,6 +490,10 @@ TEST_F(MainWindowTest, FormatSettingsOpensOneWindowForTheMarkedFormat)
 	Post(kTranslatorSettings);
 	snooze(300000);
 	EXPECT_TRUE(WaitUntil([&] { return settingsWindows() == 1; }));
+	// Escape closes it, as it does a dialog.
+	const char escape[2] = {B_ESCAPE, 0};
+	HeadlessScreen::TypeKey(escape);
+	EXPECT_TRUE(WaitUntil([&] { return settingsWindows() == 0; })) << "Escape closes it";
 	for (int32 i = BWindow::CountWindows() - 1; i >= 0; i--) {
 		BWindow* window = BWindow::WindowAt(i);
 		if (window != nullptr && window != fWindow && window->Lock())

@@ -1,6 +1,7 @@
 // The viewer window: its size, title and place for a picture, for a file that is not one, for
 // the file already shown and for a picture larger than the screen; and the rubber-band
 // selection as the pointer draws it.
+#include "../../support/TestVideos.h"
 #include "ViewerHarness.h"
 
 #include <cmath>
@@ -22,6 +23,8 @@ TEST_F(ViewerTest, AWindowFitsItsPictureIsTitledAfterItAndCentred)
 {
 	WritePicture(Path("wide.ppm"), 640, 480, 10, 20, 30);
 	WriteFile(Path("notes.txt"), "not a picture\n");
+	ASSERT_TRUE(RunFFmpeg(
+	    {"-f", "lavfi", "-i", "testsrc=s=320x200:r=25:d=0.2", "-c:v", "mjpeg", Path("clip.avi")}));
 	struct Case {
 		const char* file;
 		BRect frameSize; // width and height as Frame() gives them
@@ -29,6 +32,7 @@ TEST_F(ViewerTest, AWindowFitsItsPictureIsTitledAfterItAndCentred)
 	} cases[] = {
 	    {"wide.ppm", BRect(0, 0, 639, 502), "wide.ppm"},
 	    {"notes.txt", BRect(0, 0, 298, 98), "[not an image]"},
+	    {"clip.avi", BRect(0, 0, 319, 222), "clip.avi"}, // a video shows its first frame
 	};
 	for (const Case& c : cases) {
 		ShowInViewer({Path(c.file)});

@@ -1,6 +1,7 @@
 // The real program under Xvfb: a folder dropped from a GTK drag source, a format chosen in the
 // menu, the filters moved into the chain with ">>", Convert pressed with xdotool, and the files
 // checked; and quitting in the middle of a batch.
+#include <FirstFrame.h>
 #include <OutputFormat.h>
 #include <PrefsStorage.h>
 #include <SettingsFile.h>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "../../kits/interface/x11/PeerPrograms.h"
+#include "../../support/TestVideos.h"
 #include "../../support/WaitUntil.h"
 
 #include <algorithm>
@@ -54,6 +56,18 @@ void WritePicture(const std::string& path, int size)
 	for (int y = 0; y < size; y++) {
 		for (int x = 0; x < size; x++)
 			bytes += x < size / 2 ? std::string("\xc8\x14\x14", 3) : std::string("\x14\x14\xc8", 3);
+	}
+	std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Noise, which the PNG writer takes long to compress: seconds for a big picture.
+void WriteNoise(const std::string& path, int size)
+{
+	std::string bytes = "P6\n" + std::to_string(size) + " " + std::to_string(size) + "\n255\n";
+	uint32 state = 12345;
+	for (int i = 0; i < size * size * 3; i++) {
+		state = state * 1664525u + 1013904223u;
+		bytes += (char)(state >> 24);
 	}
 	std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -317,27 +331,99 @@ TEST_F(ProgramTest, AFolderDroppedFiltersChosenAndConvertPressedWritesTheFiles)
 	EXPECT_EQ(view.OutputGraphicType, TypeOf("PNG image"));
 }
 
-TEST_F(ProgramTest, QuittingDuringABatchSavesTheSettingsAndLeavesNoPartialFile)
+TEST_F(ProgramTest, VideosAndPicturesGoThroughMirrorAndASelectedVideoShowsItsFirstFrame)
 {
-	for (int i = 0; i < 40; i++)
-		WritePicture(fInput + "/p" + std::to_string(100 + i) + ".ppm", 1200);
+	// Mirror alone in the chain.
+	ASSERT_EQ(unlink((fFilters + "/roundcrop").c_str()), 0);
+	const char* halves =
+	    "color=c=red:s=64x48:r=25:d=1,drawbox=x=32:y=0:w=32:h=48:color=blue:t=fill";
+	ASSERT_TRUE(RunFFmpeg({"-f", "lavfi", "-i", halves, "-f", "lavfi", "-i", "sine=r=22050:d=1",
+	                       "-c:v", "mjpeg", "-c:a", "pcm_s16le", fInput + "/a.avi"}));
+	ASSERT_TRUE(RunFFmpeg({"-f", "lavfi", "-i", halves, "-f", "lavfi", "-i", "sine=r=22050:d=1",
+	                       "-c:v", "mpeg1video", "-c:a", "libmp3lame", fInput + "/b.avi"}));
+	WritePicture(fInput + "/c.ppm", 40);
+	WritePicture(fInput + "/d.ppm", 40);
+	WriteSettings(TypeOf("PNG image"), false);
+	ASSERT_NO_FATAL_FAILURE(Start());
+	ASSERT_NO_FATAL_FAILURE(DropFolder(fInput));
+	Click(380 + 170, 25 + 67); // ">>"
+	Click(660, 392);           // "Convert"
+	std::vector<std::string> expected = {"a.avi", "b.avi", "c.png", "d.png"};
+	ASSERT_TRUE(WaitUntil([&] { return Names(fOutput) == expected; }, 60000000));
+	snooze(1000000);
+
+	for (const char* video : {"a.avi", "b.avi"}) {
+		std::string in = fInput + "/" + video;
+		std::string out = fOutput + video;
+		// The videos play: every frame, as long as before.
+		std::string entries = "stream=nb_read_frames:format=duration";
+		std::string before = Probe(in, entries), after = Probe(out, entries);
+		EXPECT_EQ(after.substr(0, after.find('\n')), before.substr(0, before.find('\n')))
+		    << video << ": every frame";
+		auto duration = [](const std::string& answer) {
+			return atof(answer.c_str() + answer.find("duration=") + 9);
+		};
+		EXPECT_NEAR(duration(after), duration(before), 0.03) << video << " plays as long";
+		BBitmap* frame = nullptr;
+		ASSERT_EQ(GetFirstFrameVideo(out.c_str(), &frame), B_OK);
+		ASSERT_NE(frame, nullptr) << video;
+		auto red = [&](int x) {
+			return static_cast<const uint8*>(frame->Bits())[24 * frame->BytesPerRow() + x * 4 + 2];
+		};
+		EXPECT_LT(red(5), 60) << video << " is mirrored: blue on the left";
+		EXPECT_GT(red(58), 200) << video << " is mirrored: red on the right";
+		delete frame;
+	}
+
+	// Each list item in turn: a video's thumbnail is its first frame, red on the left and blue on
+	// the right, and wider than high, so that the top of the thumbnail square stays empty; the
+	// square pictures fill it.
+	auto screenRed = [&](int x, int y) {
+		std::string pixel =
+		    Output("import -window root -crop 1x1+" + std::to_string(fLeft + x) + "+" +
+		           std::to_string(fTop + y) + " -depth 8 rgb:- | od -An -tu1");
+		return atoi(pixel.c_str());
+	};
+	int videos = 0;
+	for (int row = 0; row < 4; row++) {
+		Click(60, 52 + 16 * row);
+		snooze(700000);
+		EXPECT_GT(screenRed(20, 322), 150) << "row " << row << ": red on the left";
+		EXPECT_LT(screenRed(90, 322), 60) << "row " << row << ": blue on the right";
+		if (screenRed(50, 280) != screenRed(50, 322))
+			videos++;
+		if (row == 0) {
+			Shell("import -window root -crop 740x430+" + std::to_string(fLeft - 5) + "+" +
+			      std::to_string(fTop - 5) + " mainwindow-first-item-selected.png");
+		}
+	}
+	EXPECT_EQ(videos, 2) << "two thumbnails of the wide first frames";
+}
+
+TEST_F(ProgramTest, QuittingDuringABatchEndsAtOnceSavesTheSettingsAndLeavesNoPartialFile)
+{
+	for (int i = 0; i < 6; i++)
+		WriteNoise(fInput + "/p" + std::to_string(100 + i) + ".ppm", 3000);
 	WriteSettings(TypeOf("PNG image"), true);
 	ASSERT_NO_FATAL_FAILURE(Start());
 	ASSERT_NO_FATAL_FAILURE(DropFolder(fInput));
 	Click(380 + 170, 25 + 67); // ">>"
 	Click(660, 392);           // "Convert"
 	ASSERT_TRUE(WaitUntil([&] { return !Names(fOutput).empty(); }, 30000000));
+	bigtime_t asked = system_time();
 	Key("ctrl+q");
 	ASSERT_TRUE(Ended(15000000)) << "the program quits during the batch";
+	// The workers' pictures in hand take a second or more each: the process does not wait.
+	EXPECT_LT(system_time() - asked, 500000) << "ends at once";
 
 	std::vector<std::string> written = Names(fOutput);
-	EXPECT_LT(written.size(), 40u) << "quit before the batch was through";
+	EXPECT_LT(written.size(), 6u) << "quit before the batch was through";
 	for (const std::string& name : written) {
 		EXPECT_NE(name[0], '.') << "no temporary file left: " << name;
 		BBitmap* bitmap = BTranslationUtils::GetBitmapFile((fOutput + name).c_str());
 		EXPECT_NE(bitmap, nullptr) << "complete: " << name;
 		if (bitmap != nullptr) {
-			EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, 1199, 1199));
+			EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, 2999, 2999));
 		}
 		delete bitmap;
 	}

@@ -140,6 +140,7 @@ TEST_F(MetadataTest, KeptByEveryFormatThatHoldsItAndSRGBPixelsByTheOthers)
 	// exiftool writes IPTC into PNG as a text chunk of its own, which PNG readers do not read.
 	for (const std::string& input : {sJPEGPhoto, sPNGPhoto}) {
 		Tags before = ExifToolTags(input);
+		ASSERT_EQ(before.count("ThumbnailLength"), input == sJPEGPhoto ? 1u : 0u);
 		if (input == sPNGPhoto)
 			before.erase("Keywords");
 		RGBPicture unconverted = ImageMagickPixels(input);
@@ -163,6 +164,7 @@ TEST_F(MetadataTest, KeptByEveryFormatThatHoldsItAndSRGBPixelsByTheOthers)
 				EXPECT_EQ(after["GPSLatitude"], before["GPSLatitude"]);
 				EXPECT_EQ(after["DateTimeOriginal"], before["DateTimeOriginal"]);
 			}
+			EXPECT_EQ(after.count("ThumbnailLength"), 0u) << "the camera's thumbnail is left out";
 
 			// With the profile, the numbers stay those of the input and show the same colours;
 			// without, they are converted to sRGB.
@@ -192,6 +194,7 @@ TEST_F(MetadataTest, KeptThroughAChainOfFormats)
 	Tags after = ExifToolTags(jpeg);
 	before.erase("Keywords");    // WebP and AVIF hold no IPTC
 	before.erase("Orientation"); // TIFF's is a tag of its own picture, which is read upright
+	before.erase("ThumbnailLength");
 	for (const auto& [tag, value] : before)
 		EXPECT_EQ(after[tag], value) << tag;
 	EXPECT_EQ(ExifToolTags(tiff)["Keywords"], "harbour, dawn");
@@ -301,4 +304,25 @@ TEST_F(MetadataTest, HEIFAndJPEGXLFilesOfTheReferenceEncodersKeepTheirMetadata)
 		EXPECT_EQ(ExifToolProfile(output), adobe) << "byte for byte";
 		EXPECT_GT(PSNR(*picture, pixels), 35) << "the colours unchanged";
 	}
+}
+
+TEST_F(MetadataTest, CMYKPicturesAreShownByTheirProfile)
+{
+	// ImageMagick makes the CMYK JPEG (Adobe's inverted CMYK) from the photo's Adobe RGB.
+	std::string cmyk = TemporaryFolder() + "cmyk.jpg";
+	std::string make =
+	    "convert '" + sPNGPhoto + "' -profile " + kCMYKProfile + " -quality 95 '" + cmyk + "'";
+	ASSERT_EQ(system(make.c_str()), 0);
+	RGBPicture srgb = ImageMagickPixels(cmyk, std::string("-profile ") + kSRGBProfile);
+	RGBPicture naive = ImageMagickPixels(cmyk, "-strip -colorspace sRGB");
+	ASSERT_GT(srgb.width, 0);
+
+	std::unique_ptr<BBitmap> picture;
+	std::string output = Convert(cmyk, kPNG, BMessage(), &picture);
+	ASSERT_FALSE(output.empty());
+	// ImageMagick's own JPEG decoding and rendering settings differ a little from ours.
+	double converted = PSNR(*picture, srgb);
+	EXPECT_GT(converted, 30);
+	EXPECT_GT(converted, PSNR(*picture, naive) + 5) << "the profile's colours, not the ink sums";
+	EXPECT_TRUE(ExifToolProfile(output).empty()) << "the pixels are sRGB now";
 }

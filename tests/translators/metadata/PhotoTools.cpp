@@ -7,6 +7,7 @@
 
 const char* const kAdobeProfile = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
 const char* const kSRGBProfile = "/usr/share/color/icc/sRGB.icc";
+const char* const kCMYKProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 
 const Tags kPhoneTags = {
     {"Make", "Apple"},
@@ -85,6 +86,13 @@ std::string MakePhoneStylePhoto(const std::string& name, int32 orientation)
 		                     value);
 	}
 	tags += " -GPSLatitudeRef=N -GPSLongitudeRef=E -ExifImageWidth=64 -ExifImageHeight=48";
+	if (name.ends_with(".jpg")) {
+		// A camera's thumbnail, as stored: it must not outlive turning and filtering.
+		std::string thumbnail = path + ".thumbnail.jpg";
+		if (Run("convert -size 16x12 xc:red " + Quoted(thumbnail) + " && echo ok").empty())
+			return std::string();
+		tags += " " + Quoted("-ThumbnailImage<=" + thumbnail);
+	}
 	if (orientation != 0)
 		tags += " -Orientation=" + std::to_string(orientation);
 	tags += std::string(" '-ICC_Profile<=") + kAdobeProfile + "' " + Quoted(path) + " && echo ok";
@@ -98,7 +106,7 @@ Tags ExifToolTags(const std::string& path)
 	std::string command = "exiftool -s2 -n";
 	for (const auto& entry : kPhoneTags)
 		command += " -" + entry.first;
-	command += " -Orientation -ExifImageWidth -ExifImageHeight " + Quoted(path);
+	command += " -Orientation -ExifImageWidth -ExifImageHeight -ThumbnailLength " + Quoted(path);
 	std::string output = Run(command);
 	Tags tags;
 	size_t start = 0;

@@ -45,7 +45,7 @@ void X11Atoms::Intern(Display* display)
 	    {&textPlainUtf8, "text/plain;charset=utf-8"},
 	    {&xdndDirectSave, "XdndDirectSave0"},
 	    {&textPlain, "text/plain"},
-	    {&xdndActionPrivate, "XdndActionPrivate"},
+	    {&incr, "INCR"},
 	};
 	for (auto& entry : atoms)
 		*entry.atom = XInternAtom(display, entry.name, False);

@@ -130,6 +130,7 @@ private:
 	void HandleKey(XWindow* window, XKeyEvent& event, EventList* events);
 	void HandleClientMessage(XWindow* window, XClientMessageEvent& event, EventList* events);
 	void HandleSelectionNotify(XSelectionEvent& event, EventList* events);
+	bool HandleIncomingPiece(XPropertyEvent& event, EventList* events);
 	void HandleConfigure(XWindow* window, EventList* events);
 	void ReadExtents(XWindow* window);
 	void MeasureExtents(XWindow* window, int contentX, int contentY);
@@ -1186,6 +1187,19 @@ void X11Backend::HandleSelectionNotify(XSelectionEvent& event, EventList* events
 		events->emplace_back(window->id, drop);
 }
 
+bool X11Backend::HandleIncomingPiece(XPropertyEvent& event, EventList* events)
+{
+	if (fClipboard->HandlePropertyNotify(event))
+		return true;
+	XWindow* window = FindX(event.window);
+	if (window == nullptr || event.atom != fAtoms.xdndData)
+		return false;
+	DisplayEvent drop;
+	if (fDropTarget->HandlePropertyNotify(event, window->reported.LeftTop(), &drop))
+		events->emplace_back(window->id, drop);
+	return true;
+}
+
 void X11Backend::HandleEvent(XEvent& event, EventList* events)
 {
 	if (fDragSource->HandleEvent(event))
@@ -1200,6 +1214,11 @@ void X11Backend::HandleEvent(XEvent& event, EventList* events)
 	case SelectionNotify:
 		HandleSelectionNotify(event.xselection, events);
 		return;
+	case PropertyNotify:
+		// Pieces of a large selection, for the clipboard's helper or a window's drop.
+		if (HandleIncomingPiece(event.xproperty, events))
+			return;
+		break;
 	}
 
 	XWindow* window = FindX(event.xany.window);

@@ -413,3 +413,63 @@ TEST_F(MenuTest, KeysOpenAMenuFieldAndChooseFromIt)
 	EXPECT_EQ(formats->FindMarked(), formats->ItemAt(1));
 	EXPECT_STREQ(field->MenuItem()->Label(), "JPEG image");
 }
+
+TEST_F(MenuTest, TheKeyboardOpensTheMenuBarAndMovesThroughIt)
+{
+	BMenuBar* bar = AddMenuBar();
+	Show();
+	// Closed menus first, as a user's next key comes after the menu is gone.
+	auto closed = [&](BMenu* menu) {
+		bool hidden = WaitUntilHidden(menu);
+		for (int i = 0; i < 300 && bar->IsTracking(); i++)
+			snooze(10000);
+		return hidden && !bar->IsTracking();
+	};
+	HeadlessScreen::MovePointer(BPoint(1000, 700)); // out of the way
+	char down[2] = {B_DOWN_ARROW, 0}, right[2] = {B_RIGHT_ARROW, 0}, left[2] = {B_LEFT_ARROW, 0};
+	char enter[2] = {B_ENTER, 0}, escape[2] = {B_ESCAPE, 0};
+	const char f10[2] = {B_FUNCTION_KEY, 0};
+
+	// F10 opens the first menu with its first item highlighted; Escape closes it.
+	HeadlessScreen::TypeKey(f10, 0, B_F10_KEY);
+	BPoint item;
+	ASSERT_TRUE(ItemOnScreen(file, 0, &item)) << "F10 opens File";
+	Key(escape);
+	EXPECT_TRUE(closed(file));
+	HeadlessScreen::TypeKey(f10, 0, B_F10_KEY);
+	ASSERT_TRUE(ItemOnScreen(file, 0, &item));
+	Key(enter);
+	ASSERT_TRUE(sink->WaitFor(kOpen)) << "Enter chooses the highlighted first item";
+	EXPECT_TRUE(closed(file));
+
+	// Alt and a menu's letter open that one; the arrows walk the items, past the separator and
+	// into a submenu; Enter chooses.
+	Key("e", B_OPTION_KEY);
+	ASSERT_TRUE(ItemOnScreen(edit, 0, &item)) << "Alt+E opens Edit";
+	Key(down);
+	Key(enter);
+	ASSERT_TRUE(sink->WaitFor(kDeleteAll));
+	EXPECT_TRUE(closed(edit));
+	EXPECT_EQ(sink->Count(kDelete), 0u);
+
+	Key("f", B_OPTION_KEY);
+	ASSERT_TRUE(ItemOnScreen(file, 0, &item));
+	Key(down); // over the separator, onto Recent
+	Key(right);
+	ASSERT_TRUE(ItemOnScreen(recent, 0, &item)) << "Right opens the submenu";
+	Key(down);
+	Key(enter);
+	ASSERT_TRUE(sink->WaitFor('scan'));
+	EXPECT_TRUE(closed(file));
+
+	// Left and Right go from menu to menu along the bar.
+	Key("f", B_OPTION_KEY);
+	ASSERT_TRUE(ItemOnScreen(file, 0, &item));
+	Key(left);
+	ASSERT_TRUE(ItemOnScreen(edit, 0, &item)) << "Left wraps round to the last menu";
+	Key(escape);
+	EXPECT_TRUE(closed(edit));
+	Idle();
+	EXPECT_EQ(sink->Count(kOpen), 1u);
+	EXPECT_EQ(sink->Count('quit'), 0u);
+}

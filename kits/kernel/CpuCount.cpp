@@ -1,0 +1,17 @@
+#include "CpuCount.h"
+
+#include <sched.h>
+#include <unistd.h>
+
+int32 BPrivate::usable_cpu_count()
+{
+	cpu_set_t set;
+	CPU_ZERO(&set);
+	if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+		int count = CPU_COUNT(&set);
+		if (count > 0)
+			return count;
+	}
+	long online = sysconf(_SC_NPROCESSORS_ONLN);
+	return online > 0 ? (int32)online : 1;
+}
