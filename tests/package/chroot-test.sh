@@ -16,7 +16,8 @@ if [ ! -x "$root/bin/sh" ]; then
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mount -t proc proc "$root/proc"
-trap 'umount "$root/proc"' EXIT
+mount -t devpts devpts "$root/dev/pts"
+trap 'umount "$root/dev/pts"; umount "$root/proc"' EXIT
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
 
 step "the desktop's tools and a display, as a desktop has them"
@@ -36,7 +37,7 @@ in_root sh -c 'grep -q "text/x-vnd.Quernix-imagelist" /usr/share/mime/types'
 
 step "quernix-batch converts a picture"
 printf 'P6\n2 2\n255\n\377\0\0\0\377\0\0\0\377\377\377\377' >"$root/tmp/in.ppm"
-in_root env HOME=/tmp/home quernix-batch --no-settings -o /tmp/out -f "PNG image" /tmp/in.ppm
+in_root env HOME=/tmp/home quernix-batch --no-settings --flat -o /tmp/out -f "PNG image" /tmp/in.ppm
 [ "$(head -c 4 "$root/tmp/out/in.ppm" | tail -c 3)" = "PNG" ] ||
 	[ "$(head -c 4 "$root/tmp/out/in.png" | tail -c 3)" = "PNG" ]
 

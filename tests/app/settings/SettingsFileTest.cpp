@@ -217,10 +217,10 @@ TEST_F(SettingsFileTest, TemporaryFilesOfEndedProcessesGoAtTheNextLoad)
 		std::string name;
 		bool removed;
 	} cases[] = {
-	    {".config-" + ended + "-a1B2c3", true},  // a save cut short
-	    {".config-" + own + "-d4E5f6", false},   // this process's own, in use
-	    {".config-1-g7H8i9", false},             // a process still running
-	    {".config-" + ended, false},             // not a temporary name
+	    {".config-" + ended + "-a1B2c3", true}, // a save cut short
+	    {".config-" + own + "-d4E5f6", false},  // this process's own, in use
+	    {".config-1-g7H8i9", false},            // a process still running
+	    {".config-" + ended, false},            // not a temporary name
 	    {".config-12x4-j0K1l2", false},
 	    {".quernix-" + ended + "-m3N4o5", false}, // another kind
 	    {"config-" + ended + "-p6Q7r8", false},

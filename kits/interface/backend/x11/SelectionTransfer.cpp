@@ -20,6 +20,42 @@ bool SelectionProperty::Take(Display* display, Window window, Atom property, lon
 	return ok;
 }
 
+IncrementalTransfer::IncrementalTransfer(Window window, Atom property, size_t limit)
+    : fWindow(window), fProperty(property), fLimit(limit)
+{
+}
+
+bool IncrementalTransfer::HandlePropertyNotify(Display* display, const XPropertyEvent& event)
+{
+	if (fDone || event.window != fWindow || event.atom != fProperty ||
+	    event.state != PropertyNewValue)
+		return false;
+	SelectionProperty piece;
+	if (!piece.Take(display, fWindow, fProperty, (long)(fLimit / 4 + 1))) {
+		fDone = true;
+		return true;
+	}
+	fPieces++;
+	if (piece.count == 0) {
+		// The empty piece: all has come.
+		fDone = true;
+		fOk = true;
+		return true;
+	}
+	if (fResult.type == None) {
+		fResult.type = piece.type;
+		fResult.format = piece.format;
+	}
+	if (piece.type != fResult.type || piece.format != fResult.format ||
+	    fResult.bytes.size() + piece.bytes.size() > fLimit) {
+		fDone = true;
+		return true;
+	}
+	fResult.bytes += piece.bytes;
+	fResult.count += piece.count;
+	return true;
+}
+
 Atom RequestedProperty(const XSelectionRequestEvent& request)
 {
 	return request.property != None ? request.property : request.target;

@@ -2,6 +2,7 @@
 
 #include "X11Atoms.h"
 #include "X11Clipboard.h"
+#include "XdndDragSource.h"
 #include "XdndDropTarget.h"
 
 #include <OS.h>
@@ -114,6 +115,7 @@ public:
 	                   BPoint offset, BPoint screenWhere) override;
 	void MoveDragImage(BPoint screenWhere) override;
 	void HideDragImage() override;
+	bool DragLeftWindows(const DragOffer& offer, std::shared_ptr<DragSource> source) override;
 	bool SetClipboardText(const std::string& text) override;
 	bool GetClipboardText(std::string* text) override;
 	void Beep() override;
@@ -128,6 +130,7 @@ private:
 	void HandleKey(XWindow* window, XKeyEvent& event, EventList* events);
 	void HandleClientMessage(XWindow* window, XClientMessageEvent& event, EventList* events);
 	void HandleSelectionNotify(XSelectionEvent& event, EventList* events);
+	bool HandleIncomingPiece(XPropertyEvent& event, EventList* events);
 	void HandleConfigure(XWindow* window, EventList* events);
 	void ReadExtents(XWindow* window);
 	void MeasureExtents(XWindow* window, int contentX, int contentY);
@@ -173,6 +176,7 @@ private:
 	X11Atoms fAtoms{};
 	std::unique_ptr<X11Clipboard> fClipboard;
 	std::unique_ptr<XdndDropTarget> fDropTarget;
+	std::unique_ptr<XdndDragSource> fDragSource;
 };
 
 X11Backend::X11Backend(Display* display) : fDisplay(display) {}
@@ -207,6 +211,11 @@ bool X11Backend::Init()
 	                        CopyFromParent, CWEventMask, &attributes);
 	fClipboard = std::make_unique<X11Clipboard>(fDisplay, fAtoms, fLock, fHelper);
 	fDropTarget = std::make_unique<XdndDropTarget>(fDisplay, fAtoms, fHostName);
+	XdndDragSource::Hooks hooks;
+	hooks.isOurs = [this](Window xid) { return FindX(xid) != nullptr; };
+	hooks.picture = [this] { return fDragImage; };
+	fDragSource = std::make_unique<XdndDragSource>(fDisplay, fAtoms, fRoot, fHelper, fHostName,
+	                                               std::move(hooks));
 
 	if (XSupportsLocale())
 		XSetLocaleModifiers("");
@@ -850,6 +859,12 @@ void X11Backend::HideDragImage()
 	XFlush(fDisplay);
 }
 
+bool X11Backend::DragLeftWindows(const DragOffer& offer, std::shared_ptr<DragSource> source)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	return fDragSource->Start(offer, std::move(source));
+}
+
 void X11Backend::Beep()
 {
 	std::lock_guard<std::mutex> lock(fLock);
@@ -873,6 +888,7 @@ void X11Backend::EventLoop()
 					continue;
 				HandleEvent(event, &events);
 			}
+			fDragSource->CheckTimeouts();
 			for (auto& [id, window] : fWindows) {
 				if (window.expose.IsValid()) {
 					DisplayEvent exposed;
@@ -884,6 +900,7 @@ void X11Backend::EventLoop()
 			}
 		}
 		Deliver(events);
+		fDragSource->RunUnlocked(fLock);
 		pollfd fds[2] = {{fd, POLLIN, 0}, {fWakePipe[0], POLLIN, 0}};
 		poll(fds, 2, 100);
 	}
@@ -1170,8 +1187,23 @@ void X11Backend::HandleSelectionNotify(XSelectionEvent& event, EventList* events
 		events->emplace_back(window->id, drop);
 }
 
+bool X11Backend::HandleIncomingPiece(XPropertyEvent& event, EventList* events)
+{
+	if (fClipboard->HandlePropertyNotify(event))
+		return true;
+	XWindow* window = FindX(event.window);
+	if (window == nullptr || event.atom != fAtoms.xdndData)
+		return false;
+	DisplayEvent drop;
+	if (fDropTarget->HandlePropertyNotify(event, window->reported.LeftTop(), &drop))
+		events->emplace_back(window->id, drop);
+	return true;
+}
+
 void X11Backend::HandleEvent(XEvent& event, EventList* events)
 {
+	if (fDragSource->HandleEvent(event))
+		return;
 	switch (event.type) {
 	case SelectionRequest:
 		fClipboard->HandleSelectionRequest(event.xselectionrequest);
@@ -1182,6 +1214,11 @@ void X11Backend::HandleEvent(XEvent& event, EventList* events)
 	case SelectionNotify:
 		HandleSelectionNotify(event.xselection, events);
 		return;
+	case PropertyNotify:
+		// Pieces of a large selection, for the clipboard's helper or a window's drop.
+		if (HandleIncomingPiece(event.xproperty, events))
+			return;
+		break;
 	}
 
 	XWindow* window = FindX(event.xany.window);
@@ -1292,6 +1329,7 @@ void X11Backend::HandleEvent(XEvent& event, EventList* events)
 			fLastClickPoint = out.screenWhere;
 			out.clicks = fClicks;
 		} else {
+			fDragSource->ButtonReleased(button.time);
 			out.kind = DisplayEvent::kMouseUp;
 			out.buttons = held & ~which;
 		}
@@ -1304,6 +1342,7 @@ void X11Backend::HandleEvent(XEvent& event, EventList* events)
 		while (XCheckTypedWindowEvent(fDisplay, window->xid, MotionNotify, &next))
 			event = next;
 		XMotionEvent& motion = event.xmotion;
+		fDragSource->PointerMoved(motion.x_root, motion.y_root, motion.time);
 		out.kind = DisplayEvent::kMouseMoved;
 		out.where = BPoint(motion.x, motion.y);
 		out.screenWhere = BPoint(motion.x_root, motion.y_root);

@@ -1,12 +1,13 @@
 #include "X11Clipboard.h"
 
-#include "SelectionTransfer.h"
-
 #include <X11/Xatom.h>
 
 #include <chrono>
 
 namespace BPrivate {
+
+// The largest text taken from another program.
+static const size_t kTextLimit = 64 * 1024 * 1024;
 
 X11Clipboard::X11Clipboard(Display* display, const X11Atoms& atoms, std::mutex& lock, Window helper)
     : fDisplay(display), fAtoms(atoms), fLock(lock), fHelper(helper)
@@ -36,11 +37,22 @@ bool X11Clipboard::GetText(std::string* text)
 	}
 	fDone = false;
 	fOk = false;
+	fIncoming.reset();
 	XConvertSelection(fDisplay, fAtoms.clipboard, fAtoms.utf8String, fAtoms.quernixSelection,
 	                  fHelper, CurrentTime);
 	XFlush(fDisplay);
-	if (!fArrived.wait_for(lock, std::chrono::seconds(2), [this] { return fDone; }))
+	// An owner that sends in pieces has as long as it keeps sending.
+	int32 pieces = -1;
+	while (!fDone && pieces != (fIncoming ? fIncoming->Pieces() : 0)) {
+		pieces = fIncoming ? fIncoming->Pieces() : 0;
+		fArrived.wait_for(lock, std::chrono::seconds(2), [this, pieces] {
+			return fDone || (fIncoming && fIncoming->Pieces() != pieces);
+		});
+	}
+	if (!fDone) {
+		fIncoming.reset();
 		return false;
+	}
 	if (!fOk)
 		return false;
 	*text = fReceived;
@@ -80,14 +92,35 @@ bool X11Clipboard::HandleSelectionNotify(const XSelectionEvent& event)
 	fOk = false;
 	SelectionProperty received;
 	if (event.property != None &&
-	    received.Take(fDisplay, fHelper, event.property, 16 * 1024 * 1024) &&
-	    received.format == 8) {
-		fReceived = received.bytes;
-		fOk = true;
+	    received.Take(fDisplay, fHelper, event.property, (long)(kTextLimit / 4 + 1)) &&
+	    received.type == fAtoms.incr) {
+		fIncoming = std::make_unique<IncrementalTransfer>(fHelper, event.property, kTextLimit);
+		return true;
 	}
-	fDone = true;
+	Finish(received.format == 8, received.bytes);
+	return true;
+}
+
+bool X11Clipboard::HandlePropertyNotify(const XPropertyEvent& event)
+{
+	if (!fIncoming || !fIncoming->HandlePropertyNotify(fDisplay, event))
+		return false;
+	if (fIncoming->IsDone()) {
+		Finish(fIncoming->Succeeded() && fIncoming->Result().format == 8,
+		       fIncoming->Result().bytes);
+		fIncoming.reset();
+	}
 	fArrived.notify_all();
 	return true;
+}
+
+void X11Clipboard::Finish(bool ok, const std::string& text)
+{
+	fOk = ok;
+	if (ok)
+		fReceived = text;
+	fDone = true;
+	fArrived.notify_all();
 }
 
 } // namespace BPrivate

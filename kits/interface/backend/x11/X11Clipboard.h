@@ -2,9 +2,11 @@
 // the program that owns it.
 #pragma once
 
+#include "SelectionTransfer.h"
 #include "X11Atoms.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -18,7 +20,7 @@ public:
 
 	// Any thread; take the lock.
 	bool SetText(const std::string& text);
-	// Waits a little for the owner's answer.
+	// Waits a little for the owner's answer, and for as long as a large text keeps coming.
 	bool GetText(std::string* text);
 
 	// The backend's event thread, lock held.
@@ -26,8 +28,12 @@ public:
 	void HandleSelectionClear(const XSelectionClearEvent& event);
 	// True when the event was the answer to our own request.
 	bool HandleSelectionNotify(const XSelectionEvent& event);
+	// True when the event was a piece of a large text arriving in pieces.
+	bool HandlePropertyNotify(const XPropertyEvent& event);
 
 private:
+	void Finish(bool ok, const std::string& text);
+
 	Display* fDisplay;
 	const X11Atoms& fAtoms;
 	std::mutex& fLock;
@@ -39,6 +45,7 @@ private:
 	bool fDone = false;
 	bool fOk = false;
 	std::string fReceived;
+	std::unique_ptr<IncrementalTransfer> fIncoming;
 };
 
 } // namespace BPrivate

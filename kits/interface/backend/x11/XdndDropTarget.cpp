@@ -1,6 +1,5 @@
 #include "XdndDropTarget.h"
 
-#include "SelectionTransfer.h"
 #include "UriList.h"
 
 #include <OS.h>
@@ -61,6 +60,7 @@ void XdndDropTarget::Enter(Drag& drag, const XClientMessageEvent& event)
 	drag.version = (int)((unsigned long)event.data.l[1] >> 24);
 	drag.type = 0;
 	drag.dropPending = false;
+	drag.incoming.reset();
 	std::vector<Atom> types;
 	if (event.data.l[1] & 1) {
 		Atom type = 0;
@@ -104,6 +104,9 @@ void XdndDropTarget::Drop(Window window, Drag& drag, const XClientMessageEvent& 
 	XFlush(fDisplay);
 }
 
+// The most bytes of dropped data taken: a uri-list of many thousand files fits.
+static const size_t kDropLimit = 64 * 1024 * 1024;
+
 bool XdndDropTarget::HandleSelectionNotify(const XSelectionEvent& event, BPoint contentLeftTop,
                                            DisplayEvent* drop)
 {
@@ -112,22 +115,48 @@ bool XdndDropTarget::HandleSelectionNotify(const XSelectionEvent& event, BPoint 
 	    !found->second.dropPending)
 		return false;
 	Drag& drag = found->second;
+	SelectionProperty data;
+	if (event.property == None ||
+	    !data.Take(fDisplay, event.requestor, event.property, (long)(kDropLimit / 4 + 1)))
+		return Finish(event.requestor, drag, contentLeftTop, nullptr, drop);
+	if (data.type == fAtoms.incr) {
+		drag.incoming =
+		    std::make_unique<IncrementalTransfer>(event.requestor, event.property, kDropLimit);
+		return false;
+	}
+	return Finish(event.requestor, drag, contentLeftTop, &data, drop);
+}
+
+bool XdndDropTarget::HandlePropertyNotify(const XPropertyEvent& event, BPoint contentLeftTop,
+                                          DisplayEvent* drop)
+{
+	auto found = fDrags.find(event.window);
+	if (found == fDrags.end() || !found->second.incoming)
+		return false;
+	Drag& drag = found->second;
+	if (!drag.incoming->HandlePropertyNotify(fDisplay, event) || !drag.incoming->IsDone())
+		return false;
+	std::unique_ptr<IncrementalTransfer> incoming = std::move(drag.incoming);
+	return Finish(event.window, drag, contentLeftTop,
+	              incoming->Succeeded() ? &incoming->Result() : nullptr, drop);
+}
+
+bool XdndDropTarget::Finish(Window window, Drag& drag, BPoint contentLeftTop,
+                            const SelectionProperty* data, DisplayEvent* drop)
+{
 	bool accepted = false;
-	if (event.property != None) {
+	if (data != nullptr) {
 		drop->when = system_time();
 		drop->screenWhere = drag.point;
 		drop->where = drag.point - contentLeftTop;
-		accepted = ReadDrop(event.requestor, drag, event.property, drop);
+		accepted = ReadDrop(drag, *data, drop);
 	}
-	SendFinished(event.requestor, drag, accepted);
+	SendFinished(window, drag, accepted);
 	return accepted;
 }
 
-bool XdndDropTarget::ReadDrop(Window window, const Drag& drag, Atom property, DisplayEvent* drop)
+bool XdndDropTarget::ReadDrop(const Drag& drag, const SelectionProperty& data, DisplayEvent* drop)
 {
-	SelectionProperty data;
-	if (!data.Take(fDisplay, window, property, 4 * 1024 * 1024))
-		return false;
 	if (drag.type == fAtoms.uriList && data.format == 8) {
 		drop->kind = DisplayEvent::kDropFiles;
 		drop->paths = ParseUriList(data.bytes.data(), data.bytes.size(), fHostName);

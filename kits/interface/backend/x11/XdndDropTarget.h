@@ -2,11 +2,13 @@
 // application/x-color.
 #pragma once
 
+#include "SelectionTransfer.h"
 #include "X11Atoms.h"
 
 #include "../DisplayBackend.h"
 
 #include <map>
+#include <memory>
 
 namespace BPrivate {
 
@@ -25,6 +27,9 @@ public:
 	// window coordinates from the content area's top left corner) when the drop was taken.
 	bool HandleSelectionNotify(const XSelectionEvent& event, BPoint contentLeftTop,
 	                           DisplayEvent* drop);
+	// The same for a drop whose data comes in pieces, as PropertyNotify events on the window.
+	bool HandlePropertyNotify(const XPropertyEvent& event, BPoint contentLeftTop,
+	                          DisplayEvent* drop);
 
 private:
 	// A drag from another program over one of our windows.
@@ -35,11 +40,16 @@ private:
 		BPoint point;
 		bool dropPending = false;
 		Time time = CurrentTime;
+		std::unique_ptr<IncrementalTransfer> incoming; // the dropped data, coming in pieces
 	};
 
 	void Enter(Drag& drag, const XClientMessageEvent& event);
 	void Drop(Window window, Drag& drag, const XClientMessageEvent& event);
-	bool ReadDrop(Window window, const Drag& drag, Atom property, DisplayEvent* drop);
+	// Fills the drop from its data; false when it holds nothing of ours.
+	bool ReadDrop(const Drag& drag, const SelectionProperty& data, DisplayEvent* drop);
+	// Ends the drop, telling the source whether it was taken.
+	bool Finish(Window window, Drag& drag, BPoint contentLeftTop, const SelectionProperty* data,
+	            DisplayEvent* drop);
 	// XdndStatus and XdndFinished share a layout: our window, an accept flag, and the action
 	// in data.l[actionIndex].
 	void SendReply(Window window, const Drag& drag, Atom type, bool accepted, int actionIndex);

@@ -297,6 +297,85 @@ TEST(X11, FilesAndColoursDropFromAnXdndPeer)
 	rmdir(folder);
 }
 
+// More than one request holds: the source sends the list in pieces (INCR).
+TEST(X11, ADropOfThousandsOfFilesArrivesWhole)
+{
+	X11Window w("x11 large drop");
+	WindowGuard guard(w.window);
+	std::string folderName = ScratchTemplate("quernix-xdnd-many");
+	char* folder = folderName.data();
+	ASSERT_NE(mkdtemp(folder), nullptr);
+	const int kFiles = 5000;
+	std::vector<std::string> paths;
+	std::string uris;
+	for (int i = 0; i < kFiles; i++) {
+		std::string name = "holiday picture number " + std::to_string(10000 + i) + " é.jpg";
+		paths.push_back(TempFile(folder, name.c_str()));
+		uris += "file://" + UriPath(paths.back()) + "\r\n";
+	}
+	ASSERT_GT(uris.size(), 512u * 1024) << "larger than GTK sends in one piece";
+	std::string list = std::string(folder) + ".uris";
+	FILE* file = fopen(list.c_str(), "wb");
+	ASSERT_NE(file, nullptr);
+	fwrite(uris.data(), 1, uris.size(), file);
+	fclose(file);
+	{
+		Peer peer({"--type", "text/uri-list", "--file", list});
+		ASSERT_TRUE(peer.Expect("ready"));
+		DragFromPeerTo(355, 305);
+		EXPECT_TRUE(peer.Expect("done", 20000));
+	}
+	ASSERT_TRUE(WaitUntil([&] { return w.drops.Count() == 1; }, 20000000));
+	BMessage files = w.drops.At(0);
+	EXPECT_EQ(files.what, (uint32)B_SIMPLE_DATA);
+	std::vector<std::string> dropped;
+	entry_ref ref;
+	for (int32 i = 0; files.FindRef("refs", i, &ref) == B_OK; i++)
+		dropped.push_back(BPath(&ref).Path());
+	EXPECT_EQ(dropped.size(), paths.size());
+	EXPECT_TRUE(dropped == paths) << "every file, in order";
+	Shell("rm -rf '" + std::string(folder) + "' '" + list + "'");
+}
+
+TEST(X11, LargeClipboardTextsGoBothWays)
+{
+	X11Window w("x11 large clipboard");
+	WindowGuard guard(w.window);
+	std::string text;
+	for (int i = 0; text.size() < 2 * 1024 * 1024; i++)
+		text += "line " + std::to_string(i) + " of a long text – ü\n";
+	{
+		std::string name = ScratchTemplate("quernix-clipboard");
+		int fd = mkstemp(name.data());
+		ASSERT_GE(fd, 0);
+		ASSERT_EQ(write(fd, text.data(), text.size()), (ssize_t)text.size());
+		close(fd);
+		Peer writer({"set-file", name}, "clipboard.py");
+		ASSERT_TRUE(writer.Expect("ready", 15000));
+		ASSERT_TRUE(be_clipboard->Lock());
+		const void* data = nullptr;
+		ssize_t size = 0;
+		ASSERT_EQ(be_clipboard->Data()->FindData("text/plain", B_MIME_TYPE, &data, &size), B_OK);
+		EXPECT_EQ(size, (ssize_t)text.size()) << "the whole text, through its pieces";
+		EXPECT_TRUE(std::string((const char*)data, size) == text);
+		be_clipboard->Unlock();
+		unlink(name.c_str());
+	}
+	ASSERT_TRUE(be_clipboard->Lock());
+	be_clipboard->Clear();
+	be_clipboard->Data()->AddData("text/plain", B_MIME_TYPE, text.data(), (ssize_t)text.size());
+	ASSERT_EQ(be_clipboard->Commit(), B_OK);
+	be_clipboard->Unlock();
+	Peer reader({"get-length"}, "clipboard.py");
+	std::string length;
+	ASSERT_TRUE(reader.Expect("length:", 15000, &length));
+	// Characters, as Python counts them: the dash and the ü are one each.
+	size_t characters = 0;
+	for (unsigned char c : text)
+		characters += (c & 0xc0) != 0x80;
+	EXPECT_EQ(length, std::to_string(characters));
+}
+
 TEST(X11, MalformedDropsAndAVanishingPeerAreIgnored)
 {
 	X11Window w("x11 bad drops");

@@ -5,6 +5,7 @@
 #
 #   drag-source.py --type text/uri-list --text 'file:///tmp/a%20b.png\r\n'
 #   drag-source.py --type application/x-color --format 16 --hex 0100020003000400
+#   drag-source.py --type text/uri-list --file uris.txt      (the data as that file holds it)
 import argparse
 import sys
 
@@ -19,10 +20,14 @@ parser.add_argument("--type", required=True)
 parser.add_argument("--format", type=int, default=8)
 parser.add_argument("--text")
 parser.add_argument("--hex")
+parser.add_argument("--file")
 parser.add_argument("--lifetime", type=float, default=20)
 args = parser.parse_args()
 
-if args.text is not None:
+if args.file is not None:
+    with open(args.file, "rb") as source:
+        data = source.read()
+elif args.text is not None:
     data = args.text.encode("utf-8").decode("unicode_escape").encode("latin-1")
 else:
     data = bytes.fromhex(args.hex or "")
