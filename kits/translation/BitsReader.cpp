@@ -74,7 +74,24 @@ bool BitsReader::HasAlpha() const
 
 bool BitsReader::IsGray() const
 {
-	return fHeader.colors == B_GRAY8 || fHeader.colors == B_GRAY1;
+	return fHeader.colors == B_GRAY8 || fHeader.colors == B_GRAY1 || fGrayPixels;
+}
+
+void BitsReader::AcceptGrayPixels()
+{
+	if (IsGray() || fSRGB != nullptr)
+		return;
+	bool alpha = HasAlpha();
+	for (int32 y = 0; y < fHeight; y++) {
+		const uint8* p = Row(y);
+		if (p == nullptr)
+			return;
+		for (int32 x = 0; x < fWidth; x++, p += 4) {
+			if (p[0] != p[1] || p[1] != p[2] || (alpha && p[3] != 255))
+				return;
+		}
+	}
+	fGrayPixels = true;
 }
 
 const uint8* BitsReader::RawRow(int32 y)

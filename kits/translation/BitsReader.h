@@ -34,8 +34,13 @@ public:
 	color_space ColorSpace() const { return fHeader.colors; }
 	// Whether the fourth byte of Row() is meaningful: the source space carries alpha.
 	bool HasAlpha() const;
-	// Whether the source space holds shades of grey only (B_GRAY8, B_GRAY1).
+	// Whether the source space holds shades of grey only (B_GRAY8, B_GRAY1), or, after
+	// AcceptGrayPixels() found it so, every pixel is an opaque shade of grey.
 	bool IsGray() const;
+	// Looks at every pixel (up to the first that is not an opaque grey), so that a colour
+	// picture of grey pixels only is written as grey by the writers that store grey. Call after
+	// ReadHeader() and before ConvertToSRGB().
+	void AcceptGrayPixels();
 
 	// From now on Row() and GrayRow() deliver the pixels converted from the colour space of the
 	// ICC profile to sRGB (RawRow stays as stored). B_BAD_VALUE for a profile that cannot be
@@ -56,6 +61,7 @@ private:
 	off_t fDataStart = 0;
 	int32 fWidth = 0;
 	int32 fHeight = 0;
+	bool fGrayPixels = false;
 	const uint8* fDirectBits =
 	    nullptr; // the source bitmap's rows, when they can be used as they are
 	std::unique_ptr<uint8[]> fSourceRow;

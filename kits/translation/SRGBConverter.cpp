@@ -10,6 +10,7 @@ namespace {
 
 const uint32 kRGBSpace = 'RGB ';
 const uint32 kGraySpace = 'GRAY';
+const uint32 kCMYKSpace = 'CMYK';
 const size_t kProfileHeaderSize = 128;
 
 // Grey rows are read from their blue byte, the other three skipped.
@@ -18,20 +19,31 @@ const cmsUInt32Number kGrayOfBGRA =
 
 } // namespace
 
-SRGBConverter::SRGBConverter(const void* profile, size_t size)
+SRGBConverter::SRGBConverter(const void* profile, size_t size, bool invertedCMYK)
 {
-	uint32 space = ProfileSpace(profile, size);
-	if (space != kRGBSpace && space != kGraySpace)
+	cmsUInt32Number format;
+	switch (ProfileSpace(profile, size)) {
+	case kRGBSpace:
+		format = TYPE_BGRA_8;
+		break;
+	case kGraySpace:
+		format = kGrayOfBGRA;
+		break;
+	case kCMYKSpace:
+		format = invertedCMYK ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
+		fOpaque = true;
+		break;
+	default:
 		return;
-	fGray = space == kGraySpace;
+	}
 	cmsHPROFILE input = cmsOpenProfileFromMem(profile, (cmsUInt32Number)size);
 	if (input == nullptr)
 		return;
 	cmsHPROFILE output = cmsCreate_sRGBProfile();
 	if (output != nullptr) {
 		// No cache: one transform may convert rows in several threads at once.
-		fTransform = cmsCreateTransform(input, fGray ? kGrayOfBGRA : TYPE_BGRA_8, output,
-		                                TYPE_BGRA_8, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+		fTransform = cmsCreateTransform(input, format, output, TYPE_BGRA_8, INTENT_PERCEPTUAL,
+		                                cmsFLAGS_NOCACHE);
 		cmsCloseProfile(output);
 	}
 	cmsCloseProfile(input);
@@ -56,6 +68,10 @@ void SRGBConverter::ConvertRow(const uint8* in, uint8* out, int32 width) const
 	if (out != in)
 		memcpy(out, in, (size_t)width * 4);
 	cmsDoTransform(fTransform, in, out, (cmsUInt32Number)width);
+	if (fOpaque) {
+		for (int32 x = 0; x < width; x++)
+			out[x * 4 + 3] = 255;
+	}
 }
 
 status_t SRGBConverter::ConvertBitmap(BBitmap* bitmap, const MetadataBlock& profile)

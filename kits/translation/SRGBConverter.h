@@ -1,7 +1,8 @@
 // Converts pixels from the colour space of an ICC profile to sRGB, with Little CMS: for writers
-// of formats that hold no profile, and for showing pictures on the screen, which is taken to be
-// sRGB. Rows are 4-byte pixels in memory order B, G, R, A (B_RGB32, B_RGBA32); the fourth byte
-// is kept as it is.
+// of formats that hold no profile, for showing pictures on the screen, which is taken to be
+// sRGB, and for readers of CMYK pictures. Rows come out as 4-byte pixels in memory order B, G, R,
+// A (B_RGB32, B_RGBA32); of RGB and grey rows, which come in the same way, the fourth byte is
+// kept as it is, CMYK rows come in as C, M, Y, K and go out opaque.
 #pragma once
 
 #include <PictureMetadata.h>
@@ -10,9 +11,10 @@ class BBitmap;
 
 class SRGBConverter {
 public:
-	// A converter from the profile's space (RGB, or grey for rows whose three colour bytes are
-	// equal). InitCheck fails for a malformed profile or one of another space.
-	SRGBConverter(const void* profile, size_t size);
+	// A converter from the profile's space: RGB, grey (for rows whose three colour bytes are
+	// equal) or CMYK (inverted: 255 is no ink, as in Adobe's JPEGs). InitCheck fails for a
+	// malformed profile or one of another space.
+	SRGBConverter(const void* profile, size_t size, bool invertedCMYK = false);
 	explicit SRGBConverter(const MetadataBlock& profile);
 	~SRGBConverter();
 	SRGBConverter(const SRGBConverter&) = delete;
@@ -33,5 +35,5 @@ public:
 
 private:
 	void* fTransform = nullptr;
-	bool fGray = false;
+	bool fOpaque = false; // the input has no fourth byte to keep
 };

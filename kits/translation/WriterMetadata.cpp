@@ -30,6 +30,12 @@ void WriterMetadata::Prepare(BitsReader* reader, uint32 holds, bool grayRows)
 	exif_drop_thumbnail(fBlocks.exif);
 }
 
+void WriterMetadata::AcceptGrayPixels(BitsReader* reader) const
+{
+	if (fBlocks.icc.empty())
+		reader->AcceptGrayPixels();
+}
+
 void WriterMetadata::ConvertToSRGB(const BMessage* ioExtension, BitsReader* reader)
 {
 	WriterMetadata(ioExtension, false).Prepare(reader, 0, reader->IsGray());

@@ -28,6 +28,11 @@ public:
 	// profile for grey rows, a grey one for colour rows).
 	void Prepare(BitsReader* reader, uint32 holds, bool grayRows);
 
+	// Lets the reader take a colour picture of grey pixels only as grey (see
+	// BitsReader::AcceptGrayPixels()), unless the picture has a colour profile: its colour rows
+	// then go with the profile as they are. Call before Prepare().
+	void AcceptGrayPixels(BitsReader* reader) const;
+
 	// For writers of formats that hold no metadata and no profile, after reader->ReadHeader():
 	// the rows of a picture with a profile come converted to sRGB.
 	static void ConvertToSRGB(const BMessage* ioExtension, BitsReader* reader);

@@ -1,7 +1,6 @@
 #include "JPEGMetadata.h"
 
 #include <ExifTags.h>
-#include <SRGBConverter.h>
 #include <WriterMetadata.h>
 
 #include <cstring>
@@ -102,8 +101,6 @@ PictureMetadata jpeg_metadata(jpeg_saved_marker_ptr markers)
 	}
 	if (chunksConsistent)
 		metadata.icc = profileOfChunks(chunks, chunkCount);
-	if (SRGBConverter::ProfileSpace(metadata.icc.data(), metadata.icc.size()) != 'RGB ')
-		metadata.icc.clear();
 	return metadata;
 }
 

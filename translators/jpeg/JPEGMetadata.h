@@ -14,7 +14,7 @@ class WriterMetadata;
 // The segments the reader keeps for jpeg_metadata (jpeg_save_markers for each).
 extern const int kJPEGMetadataMarkers[3];
 
-// The metadata of the saved segments of a file. A profile that is not of RGB space is left out.
+// The metadata of the saved segments of a file, its profile whatever its space.
 PictureMetadata jpeg_metadata(jpeg_saved_marker_ptr markers);
 
 struct JPEGSegment {

@@ -10,6 +10,7 @@
 #include <Orientation.h>
 #include <PixelLimit.h>
 #include <ReaderSupport.h>
+#include <SRGBConverter.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -46,6 +47,7 @@ struct SourceManager {
 struct DecodeState {
 	BitsWriter* writer;
 	jpeg_progress_mgr* progress;
+	const SRGBConverter* cmykProfile; // converts CMYK rows by the file's profile, or NULL
 	uint8* image; // the picture as decoded, before it is turned upright (or NULL)
 	size_t imageRowBytes;
 	bool cmyk;
@@ -188,7 +190,9 @@ status_t decode(j_decompress_ptr info, ErrorManager* errors, BPositionIO* source
 		JSAMPROW target = cmykRow != NULL ? cmykRow : (JSAMPROW)row;
 		if (jpeg_read_scanlines(info, &target, 1) != 1)
 			return B_ILLEGAL_DATA;
-		if (cmykRow != NULL)
+		if (cmykRow != NULL && state->cmykProfile != NULL)
+			state->cmykProfile->ConvertRow(cmykRow, row, (int32)state->width);
+		else if (cmykRow != NULL)
 			cmykToBGRA(cmykRow, row, state->width, state->invertedCMYK);
 		if (state->image == NULL && state->writer->CommitRow((int32)y) != B_OK)
 			return B_IO_ERROR;
@@ -227,12 +231,23 @@ status_t jpeg_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	progress.progress_monitor = checkScans;
 
 	BitsWriter writer(destination);
-	DecodeState state = {&writer, &progress, NULL, 0, false, false, 1, 0, 0};
+	DecodeState state = {&writer, &progress, NULL, NULL, 0, false, false, 1, 0, 0};
 	std::unique_ptr<uint8[]> decoded; // as stored, before it is turned upright
 	PictureMetadata metadata;
 	status_t status = decode(&info, &errors, source, &state, 1);
+	std::unique_ptr<SRGBConverter> cmykProfile;
 	if (status == B_OK) {
 		metadata = jpeg_metadata(info.marker_list);
+		// A CMYK picture is converted by its own profile; the bitmap then holds sRGB.
+		uint32 space = SRGBConverter::ProfileSpace(metadata.icc.data(), metadata.icc.size());
+		if (state.cmyk && space == 'CMYK') {
+			cmykProfile = std::make_unique<SRGBConverter>(metadata.icc.data(), metadata.icc.size(),
+			                                              state.invertedCMYK);
+			if (cmykProfile->InitCheck() == B_OK)
+				state.cmykProfile = cmykProfile.get();
+		}
+		if (state.cmyk || space != 'RGB ')
+			metadata.icc.clear();
 		if (applyOrientation)
 			state.orientation = exif_orientation(metadata.exif.data(), metadata.exif.size());
 		bool swap = orientation_swaps_axes(state.orientation);

@@ -141,6 +141,7 @@ status_t jpeg_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	EncodeSettings settings = {values[kJPEGQuality], values[kJPEGProgressive] != 0,
 	                           values[kJPEGSubsampling]};
 	WriterMetadata metadata(ioExtension, values[kJPEGKeepMetadata] != 0);
+	metadata.AcceptGrayPixels(&reader);
 	metadata.Prepare(&reader,
 	                 WriterMetadata::kExif | WriterMetadata::kXmp | WriterMetadata::kIptc |
 	                     WriterMetadata::kProfile,

@@ -170,6 +170,7 @@ status_t png_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	WriterMetadata metadata(ioExtension, settings[kPNGKeepMetadata] != 0);
 	WriteContext context = {destination, &reader, kRowsRGB, 1, settings[kPNGCompression],
 	                        &metadata,   ""};
+	metadata.AcceptGrayPixels(&reader);
 	if (reader.ColorSpace() == B_CMAP8)
 		context.layout = kRowsIndexed;
 	else if (reader.IsGray())

@@ -57,6 +57,7 @@ status_t ppm_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	if (status != B_OK)
 		return status;
 	// The format holds no colour profile: the picture is written in sRGB.
+	WriterMetadata(ioExtension, false).AcceptGrayPixels(&reader);
 	WriterMetadata::ConvertToSRGB(ioExtension, &reader);
 	std::vector<int32> settings = ppm_settings().Snapshot(ioExtension);
 	int format = settings[kPPMFormat];

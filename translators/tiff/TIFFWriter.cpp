@@ -66,8 +66,9 @@ status_t tiff_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	std::vector<int32> settings = tiff_settings().Snapshot(ioExtension);
 	int32 compression = settings[kTIFFCompression];
 
-	uint16_t samples = reader.IsGray() ? 1 : reader.HasAlpha() ? 4 : 3;
 	WriterMetadata metadata(ioExtension, settings[kTIFFKeepMetadata] != 0);
+	metadata.AcceptGrayPixels(&reader);
+	uint16_t samples = reader.IsGray() ? 1 : reader.HasAlpha() ? 4 : 3;
 	metadata.Prepare(&reader,
 	                 WriterMetadata::kExif | WriterMetadata::kXmp | WriterMetadata::kIptc |
 	                     WriterMetadata::kProfile,

@@ -483,3 +483,38 @@ TEST(IndependentCodecTest, ReferenceEncodersFilesReadByUs)
 		ExpectPixels(*source, rgba, c.alpha, c.psnr);
 	}
 }
+
+TEST(IndependentCodecTest, GreyPicturesAreWrittenAsGreyWithoutLosingABitAndSmaller)
+{
+	// The photo in shades of grey, as 32-bit pixels; and the same with one coloured pixel.
+	auto grey = Source(false, false);
+	int32 width = grey->Bounds().IntegerWidth() + 1;
+	int32 height = grey->Bounds().IntegerHeight() + 1;
+	for (int32 y = 0; y < height; y++) {
+		uint8* row = (uint8*)grey->Bits() + (size_t)y * grey->BytesPerRow();
+		for (int32 x = 0; x < width; x++)
+			row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = row[x * 4 + 1];
+	}
+	BBitmap tinted(grey.get());
+	((uint8*)tinted.Bits())[2] ^= 1;
+
+	struct Case {
+		const char* name;
+		uint32 type;
+		const char* file;
+		double psnr; // 0: exact
+	};
+	for (const Case& c :
+	     {Case{"PNG", B_PNG_FORMAT, "grey.png", 0}, Case{"TIFF", B_TIFF_FORMAT, "grey.tif", 0},
+	      Case{"PPM", B_PPM_FORMAT, "grey.ppm", 0}, Case{"JPEG", B_JPEG_FORMAT, "grey.jpg", 35}}) {
+		SCOPED_TRACE(c.name);
+		Bytes file = Encode(*grey, c.type);
+		Bytes colour = Encode(tinted, c.type);
+		ASSERT_FALSE(file.empty() || colour.empty());
+		EXPECT_LT(file.size(), colour.size());
+		std::string path = WriteTemporaryFile(std::string("independent/") + c.file, file);
+		ASSERT_EQ(RunTool({"identify", "-format", "%[channels]", "{in}"}, path, ""), "");
+		EXPECT_EQ(ReadText(Folder() + "/tool.log"), "gray") << "stored as grey";
+		ExpectPixels(*grey, PixelsOf(path), false, c.psnr);
+	}
+}

@@ -305,3 +305,24 @@ TEST_F(MetadataTest, HEIFAndJPEGXLFilesOfTheReferenceEncodersKeepTheirMetadata)
 		EXPECT_GT(PSNR(*picture, pixels), 35) << "the colours unchanged";
 	}
 }
+
+TEST_F(MetadataTest, CMYKPicturesAreShownByTheirProfile)
+{
+	// ImageMagick makes the CMYK JPEG (Adobe's inverted CMYK) from the photo's Adobe RGB.
+	std::string cmyk = TemporaryFolder() + "cmyk.jpg";
+	std::string make =
+	    "convert '" + sPNGPhoto + "' -profile " + kCMYKProfile + " -quality 95 '" + cmyk + "'";
+	ASSERT_EQ(system(make.c_str()), 0);
+	RGBPicture srgb = ImageMagickPixels(cmyk, std::string("-profile ") + kSRGBProfile);
+	RGBPicture naive = ImageMagickPixels(cmyk, "-strip -colorspace sRGB");
+	ASSERT_GT(srgb.width, 0);
+
+	std::unique_ptr<BBitmap> picture;
+	std::string output = Convert(cmyk, kPNG, BMessage(), &picture);
+	ASSERT_FALSE(output.empty());
+	// ImageMagick's own JPEG decoding and rendering settings differ a little from ours.
+	double converted = PSNR(*picture, srgb);
+	EXPECT_GT(converted, 30);
+	EXPECT_GT(converted, PSNR(*picture, naive) + 5) << "the profile's colours, not the ink sums";
+	EXPECT_TRUE(ExifToolProfile(output).empty()) << "the pixels are sRGB now";
+}

@@ -7,6 +7,7 @@
 
 const char* const kAdobeProfile = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
 const char* const kSRGBProfile = "/usr/share/color/icc/sRGB.icc";
+const char* const kCMYKProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 
 const Tags kPhoneTags = {
     {"Make", "Apple"},

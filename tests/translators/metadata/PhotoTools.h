@@ -14,6 +14,8 @@ typedef std::map<std::string, std::string> Tags;
 // The Adobe RGB compatible profile of Debian's icc-profiles-free, and sRGB.
 extern const char* const kAdobeProfile;
 extern const char* const kSRGBProfile;
+// A CMYK profile (SWOP, from Ghostscript's profiles).
+extern const char* const kCMYKProfile;
 
 // The tags a phone photo carries, as exiftool -n prints them.
 extern const Tags kPhoneTags;
