@@ -1,5 +1,6 @@
 // Messengers and replies: across threads, synchronous and not, and targets that are gone.
 #include "Recorder.h"
+#include "../../support/WaitUntil.h"
 
 #include <AppDefs.h>
 #include <Looper.h>
@@ -121,6 +122,8 @@ TEST_F(MessengerTest, AsynchronousReplyReachesTheReplyHandler)
 	BMessage twice('twic');
 	ASSERT_EQ(BMessenger(&answerer).SendMessage(&twice, &asker->recorder), B_OK);
 	ASSERT_TRUE(asker->recorder.WaitFor(2));
+	// The reply can arrive before the answerer has stored what the second reply returned.
+	EXPECT_TRUE(WaitUntil([&] { return answerer.second != B_ERROR; }));
 	EXPECT_EQ(answerer.first, B_OK);
 	EXPECT_EQ(answerer.second, B_DUPLICATE_REPLY);
 	asker->Lock();
