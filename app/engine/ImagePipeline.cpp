@@ -70,6 +70,9 @@ status_t WriteBitmap(BBitmap** bitmap, const OutputName& name, const WriteOption
 		if (stream.DetachBitmap(bitmap) != B_OK)
 			*bitmap = nullptr;
 	}
+	// The file's own error says why (a full disk), where the writer says only that it failed.
+	if (status != B_OK && file.WriteError() != B_OK)
+		return file.WriteError();
 	if (status != B_OK)
 		return status;
 	if (options.cancel != nullptr && options.cancel->load())

@@ -93,7 +93,10 @@ ssize_t OutputFile::WriteAt(off_t position, const void* buffer, size_t size)
 		if (done < 0) {
 			if (errno == EINTR)
 				continue;
-			return status_from_last_errno();
+			status_t error = status_from_last_errno();
+			if (fWriteError == B_OK)
+				fWriteError = error;
+			return error;
 		}
 		written += done;
 	}

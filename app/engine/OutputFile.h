@@ -26,6 +26,10 @@ public:
 	status_t SetSize(off_t size) override;
 	status_t GetSize(off_t* size) const override;
 
+	// The status of the first write that failed (B_OK when none did): a writer may report a full
+	// disk only as an I/O error of its own.
+	status_t WriteError() const { return fWriteError; }
+
 	// A path that opens the temporary file, for setting its type and icons before it is placed.
 	const std::string& NodePath() const { return fNodePath; }
 
@@ -50,6 +54,7 @@ private:
 	int fFd = -1;
 	status_t fStatus = B_NO_INIT;
 	off_t fPosition = 0;
+	status_t fWriteError = B_OK;
 	std::string fFolder;
 	std::string fNodePath; // /proc/self/fd/N, or the named temporary file
 	bool fNamed = false;   // a named temporary file that must go when this object does

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -387,6 +389,9 @@ TEST_F(BatchToolTest, WhatWasNamedIsNamedBackWithTheExitStatus)
 	    {fRoot + "in/good.png " + fRoot + "in/notes.txt", 1, "in/notes.txt: not a picture\n"},
 	    {fRoot + "in/pipe.png", 1, "in/pipe.png: not a regular file\n"},
 	    {fRoot + "in/missing.png", 1, "in/missing.png: No such file or directory\n"},
+	    // An output folder that cannot be made: one message, no batch.
+	    {"-o " + fRoot + "in/good.png/out " + fRoot + "in", 1,
+	     "in/good.png/out/: Not a directory\n"},
 	};
 	for (const Case& c : cases) {
 		Result r = RunCommand("timeout 60 " QUERNIX_DIR "/quernix-batch --no-settings -f png -o " +
@@ -445,6 +450,35 @@ TEST_F(BatchToolTest, DryRunPrintsEveryOutputAndWritesNothing)
 	                  fRoot + "in/x");
 	EXPECT_EQ(kept.out, fRoot + "in/x/a.png -> " + fRoot + "out/x/a.png\n");
 	EXPECT_FALSE(fs::exists(fRoot + "out")) << "no folder made either";
+	Result quiet = Run("--no-settings -q -f png -o " + fRoot + "out " + fRoot + "in");
+	EXPECT_EQ(quiet.status, 0);
+	EXPECT_EQ(quiet.out + quiet.err, "") << "quiet when all went well";
+}
+
+// A folder tree deeper than the platform's path length: the walk names the entry it cannot
+// reach and converts the rest.
+TEST_F(BatchToolTest, APathBeyondThePathLengthIsNamedAndTheRestConverted)
+{
+	WritePng(fRoot + "in/top.png");
+	int fd = open((fRoot + "in").c_str(), O_RDONLY | O_DIRECTORY);
+	ASSERT_GE(fd, 0);
+	std::string level(200, 'd');
+	size_t length = fRoot.size() + 3;
+	while (length < PATH_MAX + 200) {
+		ASSERT_EQ(mkdirat(fd, level.c_str(), 0755), 0);
+		int next = openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+		close(fd);
+		ASSERT_GE(next, 0);
+		fd = next;
+		length += level.size() + 1;
+	}
+	close(fd);
+	Result r = Run("--no-settings --flat -f png -o " + fRoot + "out " + fRoot + "in");
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find(": File name too long\n"), std::string::npos) << r.err;
+	EXPECT_EQ(Files("out"), std::set<std::string>{"top.png"});
+	// Too deep for a walk by whole paths; rm goes folder by folder.
+	EXPECT_EQ(system(("rm -rf " + fRoot + "in").c_str()), 0);
 }
 
 TEST_F(BatchToolTest, TranslatorSettingsForTheRun)
@@ -546,4 +580,35 @@ TEST_F(BatchToolTest, TheMemoryBudgetHoldsBackPicturesThatWouldExceedIt)
 	ASSERT_GT(budgeted, 0);
 	EXPECT_LT(budgeted, one * 13 / 10) << budgeted << " bytes at -j 4, " << one << " at -j 1";
 	EXPECT_GT(unlimited, budgeted * 15 / 10) << "without a budget the four overlap";
+}
+
+// A full disk fails every further file alike: the batch stops with one message instead of
+// naming each file in turn. The disk is a small file system of the test's own, mounted where
+// only the batch sees it.
+TEST_F(BatchToolTest, AFullDiskStopsTheBatch)
+{
+	if (geteuid() != 0 || system("unshare -m true 2>/dev/null") != 0)
+		GTEST_SKIP() << "needs a mount namespace of its own";
+	for (int i = 0; i < 6; i++)
+		WritePng(fRoot + "in/p" + std::to_string(i) + ".png", 80, 80);
+	fs::create_directories(fRoot + "disk");
+	Result r = RunCommand("unshare -m sh -c 'mount -t tmpfs -o size=64k none " + fRoot +
+	                      "disk && exec " QUERNIX_DIR "/quernix-batch --no-settings -v -j 1 -f ppm "
+	                      "--flat -o " +
+	                      fRoot + "disk/out " + fRoot + "in'");
+	EXPECT_EQ(r.status, 1) << r.err;
+	size_t written = 0;
+	for (size_t at = r.out.find(" -> "); at != std::string::npos; at = r.out.find(" -> ", at + 1))
+		written++;
+	EXPECT_GT(written, 0u);
+	EXPECT_LT(written, 5u);
+	size_t stop = r.err.find("quernix-batch: stopped: cannot write " + fRoot + "disk/out/");
+	EXPECT_NE(stop, std::string::npos) << r.err;
+	EXPECT_NE(r.err.find(": No space left on device\n"), std::string::npos) << r.err;
+	size_t lines = std::count(r.err.begin(), r.err.end(), '\n');
+	EXPECT_EQ(lines, 2u) << "the file that met the full disk, and the stop:\n" << r.err;
+	EXPECT_NE(r.out.find(std::to_string(written) + " converted, 0 skipped, " +
+	                     std::to_string(6 - written) + " failed"),
+	          std::string::npos)
+	    << r.out;
 }
