@@ -62,7 +62,8 @@ void ViewerView::SaveImage(BMessage* message)
 	status_t status;
 	{
 		BBitmapStream stream(fBitmap);
-		status = BTranslatorRoster::Default()->Translate(translator, &stream, nullptr, &file,
+		BMessage metadata(fMetadata);
+		status = BTranslatorRoster::Default()->Translate(translator, &stream, &metadata, &file,
 		                                                 (uint32)format);
 		if (stream.DetachBitmap(&fBitmap) != B_OK)
 			fBitmap = nullptr;

@@ -16,7 +16,9 @@
 #include <MimeType.h>
 #include <NodeInfo.h>
 #include <Path.h>
+#include <PictureMetadata.h>
 #include <PopUpMenu.h>
+#include <SRGBConverter.h>
 #include <StatusBar.h>
 #include <TranslationUtils.h>
 #include <Window.h>
@@ -107,12 +109,22 @@ void ViewerView::LoadImage(char* path)
 
 BBitmap* ViewerView::LoadPicture(const char* path)
 {
+	fMetadata.MakeEmpty();
 	if (fIsVideo) {
 		BBitmap* frame = nullptr;
 		GetFirstFrameVideo(path, &frame);
 		return frame;
 	}
-	return BTranslationUtils::GetBitmapFile(path);
+	// The picture is shown, previewed, saved and dragged out in sRGB, the screen's space: its
+	// profile is applied once here, and the rest of its metadata goes with what is saved.
+	BBitmap* bitmap = BTranslationUtils::GetBitmapFile(path, nullptr, &fMetadata);
+	PictureMetadata metadata = PictureMetadata::From(&fMetadata);
+	if (bitmap != nullptr && !metadata.icc.empty() &&
+	    SRGBConverter::ConvertBitmap(bitmap, metadata.icc) == B_OK) {
+		metadata.icc.clear();
+		metadata.ReplaceIn(&fMetadata);
+	}
+	return bitmap;
 }
 
 void ViewerView::ReplaceBitmap(BBitmap* bitmap)

@@ -4,6 +4,7 @@
 // the selection out.
 #pragma once
 
+#include <Message.h>
 #include <Messenger.h>
 #include <OS.h>
 #include <View.h>
@@ -13,7 +14,6 @@
 
 class BBitmap;
 class BButton;
-class BMessage;
 class BPopUpMenu;
 class BStatusBar;
 class FilterListView;
@@ -80,6 +80,8 @@ private:
 	BBitmap* LoadPicture(const char* path);
 
 	BBitmap* fBitmap = nullptr;
+	// The loaded picture's EXIF, XMP and IPTC, for saving; its pixels are sRGB already.
+	BMessage fMetadata;
 	BButton* fPreviewButton = nullptr;
 	BButton* fResetButton = nullptr;
 	BStatusBar* fStatusBar = nullptr;

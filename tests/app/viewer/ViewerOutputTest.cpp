@@ -171,6 +171,30 @@ TEST_F(OutputTest, SavingWritesTheFilteredImageInTheChosenFormatAndReplacesAFile
 	EXPECT_EQ(BitmapPixel(saved.get(), 0, 0).red, 0);
 }
 
+TEST_F(OutputTest, APhotoIsShownInSRGBAndSavedWithItsMetadata)
+{
+	// An Adobe RGB brick red, (192, 64, 32) in the file: sRGB (222, 62, 23) says the same colour.
+	std::string photo = Path("photo.png");
+	std::string make = "convert -size 8x6 xc:'#c04020' '" + photo +
+	                   "' && exiftool -q -q -overwrite_original -EXIF:Make=Apple "
+	                   "'-ICC_Profile<=/usr/share/color/icc/compatibleWithAdobeRGB1998.icc' '" +
+	                   photo + "'";
+	ASSERT_EQ(system(make.c_str()), 0);
+	ShowInViewer({photo});
+	rgb_color shown = {};
+	InViewer([&](ViewerWindow*, ViewerView* view) { shown = BitmapPixel(view->Bitmap(), 2, 2); });
+	EXPECT_NEAR(shown.red, 222, 2) << "converted, not the file's numbers";
+	EXPECT_NEAR(shown.green, 62, 2);
+	EXPECT_NEAR(shown.blue, 23, 2);
+
+	SaveThroughPanel("PNG image", fFolder, "saved.png");
+	ASSERT_TRUE(WaitUntil([&] { return Exists(Path("saved.png")); }));
+	std::string read = "exiftool -s3 -Make -ProfileDescription '" + Path("saved.png") + "' >'" +
+	                   Path("tags") + "'";
+	ASSERT_EQ(system(read.c_str()), 0);
+	EXPECT_EQ(ReadFile(Path("tags")), "Apple\n") << "the camera kept, no profile for sRGB";
+}
+
 TEST_F(OutputTest, SavingReportsWhatGoesWrongAndLeavesNothingBehind)
 {
 	WriteHalves(Path("halves.ppm"), 40, 20);
