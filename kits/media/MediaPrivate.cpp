@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavutil/mathematics.h>
+#include <libavutil/opt.h>
 }
 
 #include <cerrno>
@@ -187,6 +188,32 @@ InputContext open_input(const std::string& path, status_t* status)
 	}
 	*status = B_OK;
 	return input;
+}
+
+} // namespace BPrivate
+
+namespace BPrivate {
+
+Scaler make_scaler(int width, int height, AVPixelFormat from, int toWidth, int toHeight,
+                   AVPixelFormat to)
+{
+	Scaler scaler(sws_alloc_context());
+	if (!scaler)
+		return nullptr;
+	SwsContext* context = scaler.get();
+	// Frames keep their size but for a stream that changes it: the pixel format changes, for
+	// which the fast filter loses nothing.
+	if (av_opt_set_int(context, "srcw", width, 0) < 0 ||
+	    av_opt_set_int(context, "srch", height, 0) < 0 ||
+	    av_opt_set_int(context, "dstw", toWidth, 0) < 0 ||
+	    av_opt_set_int(context, "dsth", toHeight, 0) < 0 ||
+	    av_opt_set_pixel_fmt(context, "src_format", from, 0) < 0 ||
+	    av_opt_set_pixel_fmt(context, "dst_format", to, 0) < 0 ||
+	    av_opt_set_int(context, "sws_flags", SWS_FAST_BILINEAR, 0) < 0 ||
+	    av_opt_set_int(context, "threads", 0, 0) < 0 ||
+	    sws_init_context(context, nullptr, nullptr) < 0)
+		return nullptr;
+	return scaler;
 }
 
 } // namespace BPrivate

@@ -96,6 +96,11 @@ using Frame = std::unique_ptr<AVFrame, FrameFree>;
 using Scaler = std::unique_ptr<SwsContext, ScalerFree>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerFree>;
 
+// A converter of frames from one size and pixel format to another, its work split over the
+// processors.
+Scaler make_scaler(int width, int height, AVPixelFormat from, int toWidth, int toHeight,
+                   AVPixelFormat to);
+
 // Opens a file for reading, its streams found; null with *status set when it cannot be read.
 InputContext open_input(const std::string& path, status_t* status);
 

@@ -23,11 +23,12 @@ static bool IsPCM(AVCodecID id)
 TrackReader::TrackReader(const std::string& path, int32 streamIndex)
     : fPath(path), fIndex(streamIndex)
 {
-	fStatus = fPacket && fChunk && fFrame && fConverted ? Open() : B_NO_MEMORY;
+	fStatus = fPacket && fChunk && fFrame ? Open() : B_NO_MEMORY;
 }
 
 status_t TrackReader::Open()
 {
+	fAhead.reset();
 	status_t status;
 	fContext = open_input(fPath, &status);
 	if (!fContext)
@@ -156,6 +157,8 @@ status_t TrackReader::DecodedFormat(media_format* format)
 	status_t status = OpenDecoder();
 	if (status != B_OK)
 		return status;
+	// Frames made ahead in the old format are dropped with the thread that made them.
+	fAhead.reset();
 	media_format answer = *format;
 	answer.source = std::make_shared<MediaSource>(fStream);
 	if (fStream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -224,7 +227,9 @@ bigtime_t TrackReader::StartTimeOf(int64 timestamp) const
 	return to_microseconds(timestamp - start, fStream->time_base);
 }
 
-status_t TrackReader::ReadVideoFrame(void* buffer, media_header* header)
+// Decodes the next frame and converts it into made's frame (the negotiated colour space, rows
+// padded: the converter writes whole vector blocks past a row's end). On the thread ahead.
+status_t TrackReader::ConvertNextFrame(FramesAhead::Made* made)
 {
 	status_t status = ReceiveFrame();
 	if (status != B_OK)
@@ -232,43 +237,64 @@ status_t TrackReader::ReadVideoFrame(void* buffer, media_header* header)
 	const media_video_display_info& display = fDecoded.u.raw_video.display;
 	AVPixelFormat target = pixel_format_for(display.format);
 	AVFrame* frame = fFrame.get();
-	fScaler.reset(sws_getCachedContext(
-	    fScaler.release(), frame->width, frame->height, (AVPixelFormat)frame->format,
-	    display.line_width, display.line_count, target, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
-	if (!fScaler) {
-		av_frame_unref(frame);
-		return B_NOT_SUPPORTED;
-	}
-	// The scaler writes whole vector blocks, past the end of a row: it fills a padded frame of
-	// its own, whose rows then go to the caller.
-	if (fConverted->width != (int)display.line_width ||
-	    fConverted->height != (int)display.line_count || fConverted->format != target) {
-		av_frame_unref(fConverted.get());
-		fConverted->width = display.line_width;
-		fConverted->height = display.line_count;
-		fConverted->format = target;
-		if (av_frame_get_buffer(fConverted.get(), 64) < 0) {
+	if (!made->frame || made->frame->width != (int)display.line_width ||
+	    made->frame->height != (int)display.line_count || made->frame->format != target) {
+		made->frame.reset(av_frame_alloc());
+		if (!made->frame) {
+			av_frame_unref(frame);
+			return B_NO_MEMORY;
+		}
+		made->frame->width = display.line_width;
+		made->frame->height = display.line_count;
+		made->frame->format = target;
+		if (av_frame_get_buffer(made->frame.get(), 64) < 0) {
 			av_frame_unref(frame);
 			return B_NO_MEMORY;
 		}
 	}
-	sws_scale(fScaler.get(), frame->data, frame->linesize, 0, frame->height, fConverted->data,
-	          fConverted->linesize);
-	av_image_copy_plane(static_cast<uint8*>(buffer), display.bytes_per_row, fConverted->data[0],
-	                    fConverted->linesize[0],
+	if (!fScaler || frame->format != fScaledFrom || frame->width != fScaledWidth ||
+	    frame->height != fScaledHeight) {
+		fScaler = make_scaler(frame->width, frame->height, (AVPixelFormat)frame->format,
+		                      display.line_width, display.line_count, target);
+		fScaledFrom = frame->format;
+		fScaledWidth = frame->width;
+		fScaledHeight = frame->height;
+	}
+	status = B_OK;
+	if (!fScaler || sws_scale_frame(fScaler.get(), made->frame.get(), frame) < 0)
+		status = B_NOT_SUPPORTED;
+	made->timestamp = frame->best_effort_timestamp;
+	made->key = frame->key_frame != 0;
+	av_frame_unref(frame);
+	return status;
+}
+
+status_t TrackReader::ReadVideoFrame(void* buffer, media_header* header)
+{
+	if (!fAhead) {
+		fAhead = std::make_unique<FramesAhead>(
+		    [this](FramesAhead::Made* made) { return ConvertNextFrame(made); });
+	}
+	FramesAhead::Made made = fAhead->Next();
+	if (made.status != B_OK)
+		return made.status;
+	const media_video_display_info& display = fDecoded.u.raw_video.display;
+	AVPixelFormat target = pixel_format_for(display.format);
+	av_image_copy_plane(static_cast<uint8*>(buffer), display.bytes_per_row, made.frame->data[0],
+	                    made.frame->linesize[0],
 	                    av_image_get_linesize(target, display.line_width, 0), display.line_count);
 	if (header != nullptr) {
 		*header = media_header();
 		header->type = B_MEDIA_RAW_VIDEO;
 		header->size_used = (size_t)display.bytes_per_row * display.line_count;
-		bigtime_t time = StartTimeOf(frame->best_effort_timestamp);
+		bigtime_t time = StartTimeOf(made.timestamp);
 		if (time < 0 && fDecoded.u.raw_video.field_rate > 0)
 			time = (bigtime_t)std::llround(fCurrent * 1e6 / fDecoded.u.raw_video.field_rate);
 		header->start_time = time;
-		header->u.encoded_video.field_flags = frame->key_frame ? B_MEDIA_KEY_FRAME : 0;
+		header->u.encoded_video.field_flags = made.key ? B_MEDIA_KEY_FRAME : 0;
 		header->u.encoded_video.line_count = display.line_count;
 	}
-	av_frame_unref(frame);
+	fAhead->GiveBack(std::move(made.frame));
 	fCurrent++;
 	return B_OK;
 }
@@ -378,6 +404,8 @@ status_t TrackReader::ReadChunk(char** buffer, int32* size, media_header* header
 {
 	if (buffer == nullptr || size == nullptr)
 		return B_BAD_VALUE;
+	// Chunks and decoded frames share the demuxer: no frames are made ahead beside chunks.
+	fAhead.reset();
 	av_packet_unref(fChunk.get());
 	status_t status = NextPacket(fChunk.get());
 	if (status != B_OK)
@@ -463,6 +491,7 @@ status_t TrackReader::SeekToFrame(int64* frame)
 	if (*frame < fCurrent) {
 		media_format decoded = fDecoded;
 		bool negotiated = fNegotiated;
+		fAhead.reset();
 		fDecoder.reset();
 		fScaler.reset();
 		fResampler.reset();

@@ -2,6 +2,7 @@
 // format. Each track has its own demuxer on the file, so tracks are read independently.
 #pragma once
 
+#include "FramesAhead.h"
 #include "MediaPrivate.h"
 
 #include <vector>
@@ -28,6 +29,7 @@ private:
 	status_t OpenDecoder();
 	status_t NextPacket(AVPacket* packet);
 	status_t ReceiveFrame();
+	status_t ConvertNextFrame(FramesAhead::Made* made);
 	status_t ReadVideoFrame(void* buffer, media_header* header);
 	status_t ReadAudioFrames(void* buffer, int64* frameCount, media_header* header);
 	status_t Resample();
@@ -46,8 +48,10 @@ private:
 	Packet fPacket{av_packet_alloc()};
 	Packet fChunk{av_packet_alloc()}; // the chunk ReadChunk lent out
 	Frame fFrame{av_frame_alloc()};
-	Frame fConverted{av_frame_alloc()}; // a decoded frame in the negotiated colour space
 	Scaler fScaler;
+	int fScaledFrom = AV_PIX_FMT_NONE; // the decoded frames fScaler takes
+	int fScaledWidth = 0;
+	int fScaledHeight = 0;
 	Resampler fResampler;
 	media_format fDecoded;
 	bool fNegotiated = false;
@@ -55,6 +59,8 @@ private:
 	int64 fCurrent = 0;
 	int64 fFrameCount = -1;
 	std::vector<uint8> fPending; // decoded audio not handed out yet
+	// Video frames decoded ahead; last, so that its thread stops before the decoder goes.
+	std::unique_ptr<FramesAhead> fAhead;
 };
 
 } // namespace BPrivate

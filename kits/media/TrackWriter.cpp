@@ -1,5 +1,7 @@
 #include "TrackWriter.h"
 
+#include "FullRangeConverter.h"
+
 #include <Errors.h>
 
 extern "C" {
@@ -45,6 +47,8 @@ TrackWriter::TrackWriter(FileWriter* file, const media_format& format,
 	}
 	fStatus = InitEncoder(encoder);
 }
+
+TrackWriter::~TrackWriter() = default;
 
 status_t TrackWriter::InitCopy()
 {
@@ -194,14 +198,28 @@ status_t TrackWriter::PrepareVideoFrame(const void* data)
 	}
 	const media_video_display_info& display = fFormat.u.raw_video.display;
 	AVPixelFormat input = pixel_format_for(display.format);
-	fScaler.reset(sws_getCachedContext(fScaler.release(), context->width, context->height, input,
-	                                   context->width, context->height, context->pix_fmt,
-	                                   SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
-	if (!fScaler)
+	if (FullRangeConverter::Handles(input, context->pix_fmt)) {
+		if (!fFullRange)
+			fFullRange = std::make_unique<FullRangeConverter>();
+		return fFullRange->Convert(data, (int)display.bytes_per_row, input, frame);
+	}
+	if (!fScaler) {
+		fScaler = make_scaler(context->width, context->height, input, context->width,
+		                      context->height, context->pix_fmt);
+		if (!fScaler)
+			return B_NOT_SUPPORTED;
+	}
+	// The caller's frame, lent to the converter (which copies it: it reads past row ends).
+	Frame source(av_frame_alloc());
+	if (!source)
+		return B_NO_MEMORY;
+	source->width = context->width;
+	source->height = context->height;
+	source->format = input;
+	source->data[0] = static_cast<uint8*>(const_cast<void*>(data));
+	source->linesize[0] = (int)display.bytes_per_row;
+	if (sws_scale_frame(fScaler.get(), frame, source.get()) < 0)
 		return B_NOT_SUPPORTED;
-	const uint8* planes[4] = {static_cast<const uint8*>(data)};
-	int strides[4] = {(int)display.bytes_per_row};
-	sws_scale(fScaler.get(), planes, strides, 0, context->height, frame->data, frame->linesize);
 	return B_OK;
 }
 

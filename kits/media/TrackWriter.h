@@ -6,9 +6,12 @@
 
 namespace BPrivate {
 
+class FullRangeConverter;
+
 class TrackWriter {
 public:
 	TrackWriter(FileWriter* file, const media_format& format, const media_codec_info& codec);
+	~TrackWriter();
 	status_t InitCheck() const { return fStatus; }
 
 	const media_format& Format() const { return fFormat; }
@@ -40,6 +43,7 @@ private:
 	Frame fFrame{av_frame_alloc()};
 	Packet fPacket{av_packet_alloc()};
 	Scaler fScaler;
+	std::unique_ptr<FullRangeConverter> fFullRange; // for Motion JPEG's planes
 	int64 fLastTimestamp = AV_NOPTS_VALUE;
 	int64 fWritten = 0;
 	bool fFlushed = false;
