@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -326,6 +327,67 @@ uint8 Pattern(int x, int y)
 	return (uint8)((x + 3 * y) % 16);
 }
 
+// A GIF of 256 grey levels whose LZW data never clears its code table: once the table is full
+// the writer goes on with 12-bit codes and adds none (a "deferred clear"), as some writers do.
+Bytes DeferredClearGIF(int width, int height, const std::function<uint8(int x, int y)>& index)
+{
+	Bytes file = {'G', 'I', 'F', '8', '9', 'a'};
+	auto put16 = [&](int value) {
+		file.push_back((uint8)value);
+		file.push_back((uint8)(value >> 8));
+	};
+	put16(width);
+	put16(height);
+	file.insert(file.end(), {0xf7, 0, 0});
+	for (int i = 0; i < 256; i++)
+		file.insert(file.end(), {(uint8)i, (uint8)i, (uint8)i});
+	file.push_back(0x2c);
+	for (int value : {0, 0, width, height})
+		put16(value);
+	file.insert(file.end(), {0, 8});
+
+	Bytes data;
+	uint32 bits = 0;
+	int count = 0, size = 9, next = 258;
+	auto emit = [&](int code) {
+		bits |= (uint32)code << count;
+		for (count += size; count >= 8; count -= 8, bits >>= 8)
+			data.push_back((uint8)bits);
+	};
+	std::map<std::pair<int, int>, int> table;
+	auto grow = [&] {
+		if (next < 4096 && ++next > (1 << size) && size < 12)
+			size++;
+	};
+	emit(256);
+	int prefix = index(0, 0);
+	for (int i = 1; i < width * height; i++) {
+		int pixel = index(i % width, i / width);
+		auto found = table.find({prefix, pixel});
+		if (found != table.end()) {
+			prefix = found->second;
+			continue;
+		}
+		emit(prefix);
+		if (next < 4096)
+			table[{prefix, pixel}] = next;
+		grow();
+		prefix = pixel;
+	}
+	emit(prefix);
+	grow();
+	emit(257);
+	if (count > 0)
+		data.push_back((uint8)bits);
+	for (size_t at = 0; at < data.size(); at += 255) {
+		size_t length = std::min<size_t>(255, data.size() - at);
+		file.push_back((uint8)length);
+		file.insert(file.end(), data.begin() + at, data.begin() + at + length);
+	}
+	file.insert(file.end(), {0, 0x3b});
+	return file;
+}
+
 } // namespace
 
 TEST(MoreVariantsTest, GIFInterlacedOffsetAndAnimated)
@@ -392,6 +454,28 @@ TEST(MoreVariantsTest, GIFInterlacedOffsetAndAnimated)
 		}
 		EXPECT_EQ(mismatches, 0);
 	}
+}
+
+TEST(MoreVariantsTest, GIFWhoseCodeTableFillsWithoutAClearCode)
+{
+	// Noise fills the table early; the rest of the picture is coded with the full table.
+	auto level = [](int x, int y) {
+		return (uint8)((((uint32)x * 7919u + (uint32)y * 104729u) * 2654435761u) >> 24);
+	};
+	const int width = 200, height = 150;
+	auto picture = Decode(DeferredClearGIF(width, height, level));
+	ASSERT_NE(picture, nullptr);
+	ASSERT_EQ(picture->Bounds(), BRect(0, 0, width - 1, height - 1));
+	int mismatches = 0;
+	for (int y = 0; y < height; y++) {
+		for (int x = 0; x < width; x++) {
+			uint8 got[4];
+			PixelAt(*picture, x, y, got);
+			if ((got[0] != level(x, y) || got[1] != got[0] || got[2] != got[0]) && mismatches++ < 3)
+				ADD_FAILURE() << "pixel " << x << ", " << y;
+		}
+	}
+	EXPECT_EQ(mismatches, 0);
 }
 
 TEST(MoreVariantsTest, WebPAnimationGivesItsFirstFrame)
