@@ -55,6 +55,12 @@ void View::GenerateThumbNailPreview()
 	std::string path = item->Text();
 	delete fThumbnail;
 	fThumbnail = nullptr;
+	struct stat st = {};
+	if (stat(path.c_str(), &st) != 0) {
+		ClearThumbnail();
+		return;
+	}
+	fThumbnailPath = path;
 
 	std::string type = BPrivate::file_type(path.c_str());
 	// A video shows its first frame.
@@ -79,8 +85,6 @@ void View::GenerateThumbNailPreview()
 	}
 
 	// A file that cannot be shown still tells what it is; the old picture's facts go.
-	struct stat st = {};
-	stat(path.c_str(), &st);
 	char text[128];
 	std::string lines[6];
 	lines[0] = SizeText(st.st_size);
@@ -101,4 +105,29 @@ void View::GenerateThumbNailPreview()
 			fStatistics[i]->SetText(lines[i].c_str());
 		Window()->Unlock();
 	}
+}
+
+void View::ClearThumbnail()
+{
+	delete fThumbnail;
+	fThumbnail = nullptr;
+	fThumbnailPath.clear();
+	if (Window()->Lock()) {
+		Invalidate(ThumbnailFrame());
+		for (BStringView* label : fStatistics)
+			label->SetText("");
+		Window()->Unlock();
+	}
+}
+
+void View::ForgetDeletedThumbnail()
+{
+	if (fThumbnailPath.empty())
+		return;
+	for (int32 i = 0; i < fImageList->CountItems(); i++) {
+		auto* item = dynamic_cast<BStringItem*>(fImageList->ItemAt(i));
+		if (item != nullptr && fThumbnailPath == item->Text())
+			return;
+	}
+	ClearThumbnail();
 }

@@ -72,6 +72,10 @@ public:
 	void GetImageListOpen(BMessage* request);
 	void GetFilterListOpen(BMessage* request);
 	void GenerateThumbNailPreview();
+	// No picture and no facts: their item was deleted, or its file is gone.
+	void ClearThumbnail();
+	// Clears the thumbnail when its item has left the list.
+	void ForgetDeletedThumbnail();
 
 	// The filter lists.
 	void FilterInfo(FilterListView** list, long index);
@@ -148,6 +152,7 @@ private:
 	ViewSettings fSettings;
 
 	BBitmap* fThumbnail = nullptr;
+	std::string fThumbnailPath; // the file the thumbnail and the facts show
 	BRect fThumbnailBounds;
 	BRect fThumbnailDestination = ThumbnailFrame();
 

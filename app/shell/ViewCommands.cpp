@@ -79,8 +79,10 @@ void View::MessageReceived(BMessage* message)
 		fViewerMessenger = BMessenger();
 		break;
 	case kDeleteSelectedImages:
-		if (!Busy())
+		if (!Busy()) {
 			fImageList->DeleteSelectedItems();
+			ForgetDeletedThumbnail();
+		}
 		break;
 	case kDeleteAllImages:
 		if (!Busy())

@@ -291,6 +291,47 @@ TEST_F(DropTest, SelectingAnImageShowsItsThumbnailAndFacts)
 	    1000000));
 }
 
+TEST_F(DropTest, TheThumbnailAndFactsGoWithTheirItemOrTheirFile)
+{
+	std::string red = fFolder + "/red.ppm";
+	std::string blue = fFolder + "/blue.ppm";
+	std::string green = fFolder + "/green.ppm";
+	WritePicture(red, 40, 20, 250, 0, 0);
+	WritePicture(blue, 40, 20, 0, 0, 250);
+	WritePicture(green, 40, 20, 0, 250, 0);
+	Open({blue, green, red});
+	ASSERT_EQ(Paths(), (std::vector<std::string>{blue, green, red}));
+	auto shows = [&](bool picture) {
+		return WaitUntil([&] {
+			bool thumbnail = false;
+			std::string size;
+			Locked([&] {
+				thumbnail = fView->Thumbnail() != nullptr;
+				size = fView->StatisticsLabel(0)->Text();
+			});
+			return thumbnail == picture && size.empty() == !picture;
+		});
+	};
+
+	// Deleting the item shown, with others left in the list.
+	Locked([&] { fView->ImageList()->Select(0); });
+	ASSERT_TRUE(shows(true));
+	Post(kDeleteSelectedImages);
+	EXPECT_TRUE(shows(false)) << "the deleted item's picture and facts went with it";
+	ASSERT_EQ(Paths(), (std::vector<std::string>{green, red}));
+
+	// A file gone from the disk since it was listed shows nothing, not the facts of nothing.
+	Locked([&] { fView->ImageList()->Select(1); });
+	ASSERT_TRUE(shows(true));
+	ASSERT_EQ(unlink(green.c_str()), 0);
+	Locked([&] { fView->ImageList()->Select(0); });
+	EXPECT_TRUE(shows(false));
+	Locked([&] {
+		for (int32 i = 0; i < 6; i++)
+			EXPECT_STREQ(fView->StatisticsLabel(i)->Text(), "") << i;
+	});
+}
+
 TEST_F(DropTest, AVideoShowsItsFirstFrameAndWhatCannotBeShownClearsTheThumbnail)
 {
 	std::string video = fFolder + "/green.avi";
