@@ -384,9 +384,7 @@ static ConversionFailure VideoFailure(const std::string& output, status_t status
 		return ConversionFailure::OutOfMemory();
 	if (status == B_MEDIA_BAD_FORMAT || status == B_ILLEGAL_DATA || status == B_BAD_DATA)
 		return ConversionFailure::Damaged();
-	bool storage = status >= B_STORAGE_ERROR_BASE && status < B_STORAGE_ERROR_BASE + 0x1000;
-	bool posix = status >= B_POSIX_ERROR_BASE && status < B_POSIX_ERROR_BASE + 0x1000;
-	if (storage || posix || status == B_PERMISSION_DENIED)
+	if (ConversionFailure::IsFileSystemStatus(status))
 		return ConversionFailure::CannotWrite(output, status);
 	return ConversionFailure::Other(std::string("the video could not be converted: ") +
 	                                strerror(status));

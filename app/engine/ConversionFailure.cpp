@@ -70,11 +70,14 @@ ConversionFailure ConversionFailure::FromReadStatus(status_t status)
 		return OutOfMemory();
 	// Codes that stand for an errno (a read error of the disk, a vanished file) name it;
 	// a translator's own codes mean the data was wrong.
+	return IsFileSystemStatus(status) ? CannotRead(status) : Damaged();
+}
+
+bool ConversionFailure::IsFileSystemStatus(status_t status)
+{
 	bool storage = status >= B_STORAGE_ERROR_BASE && status < B_STORAGE_ERROR_BASE + 0x1000;
 	bool posix = status >= B_POSIX_ERROR_BASE && status < B_POSIX_ERROR_BASE + 0x1000;
-	if (storage || posix || status == B_PERMISSION_DENIED)
-		return CannotRead(status);
-	return Damaged();
+	return storage || posix || status == B_PERMISSION_DENIED;
 }
 
 std::string ConversionFailure::Text() const

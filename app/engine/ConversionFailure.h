@@ -35,6 +35,8 @@ public:
 	// A reader's status: B_NO_TRANSLATOR is no picture, B_NO_MEMORY out of memory, a status of
 	// the file system a failed read, anything else a damaged file.
 	static ConversionFailure FromReadStatus(status_t status);
+	// Whether status stands for an error of the file system (an errno), not of the data.
+	static bool IsFileSystemStatus(status_t status);
 
 	Kind What() const { return fKind; }
 	// The status behind a failed read or write (B_ERROR for the other kinds).
