@@ -96,5 +96,7 @@ BENCHMARK_CAPTURE(RunFilter, chromatune, "chromatune")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(RunFilter, roundcrop, "roundcrop")->Unit(benchmark::kMillisecond)->UseRealTime();
+// Without a settings file: fitted inside 1920 x 1080, that is 1440 x 1080.
+BENCHMARK_CAPTURE(RunFilter, resize, "resize")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
