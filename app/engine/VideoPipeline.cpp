@@ -109,6 +109,18 @@ static void FilterFrame(const std::vector<std::string>& chain, BBitmap** in, BBi
 	}
 }
 
+// Whether the audio read goes on after status; the end of the track is no error.
+static bool AudioGoesOn(status_t status, bool* whole)
+{
+	if (status == B_OK)
+		return true;
+	if (status != B_LAST_BUFFER_ERROR) {
+		printf("audio: GetNextChunk error -- %s\n", strerror(status));
+		*whole = false;
+	}
+	return false;
+}
+
 // Copies or decodes the audio into the output track; false when it was cut short.
 static bool WriteAudio(VideoInfo* info)
 {
@@ -121,13 +133,8 @@ static bool WriteAudio(VideoInfo* info)
 		while (input->CurrentFrame() < total) {
 			int64 frames = 0;
 			status_t status = input->ReadFrames(info->fAudioBuffer, &frames, &header);
-			if (status != B_OK) {
-				if (status != B_LAST_BUFFER_ERROR) {
-					printf("audio: GetNextChunk error -- %s\n", strerror(status));
-					whole = false;
-				}
+			if (!AudioGoesOn(status, &whole))
 				break;
-			}
 			media_encode_info encode;
 			encode.start_time = header.start_time;
 			status = output->WriteFrames(info->fAudioBuffer, frames, &encode);
@@ -143,13 +150,8 @@ static bool WriteAudio(VideoInfo* info)
 			char* chunk = nullptr;
 			int32 size = 0;
 			status_t status = input->ReadChunk(&chunk, &size, &header);
-			if (status != B_OK) {
-				if (status != B_LAST_BUFFER_ERROR) {
-					printf("audio: GetNextChunk error -- %s\n", strerror(status));
-					whole = false;
-				}
+			if (!AudioGoesOn(status, &whole))
 				break;
-			}
 			media_encode_info encode;
 			encode.start_time = header.start_time;
 			status = output->WriteChunk(chunk, size, &encode);

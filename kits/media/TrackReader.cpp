@@ -20,6 +20,12 @@ static bool IsPCM(AVCodecID id)
 	return codec_short_name(id) == "raw-audio";
 }
 
+TrackReader::~TrackReader()
+{
+	fAhead.reset();
+	av_channel_layout_uninit(&fResampledLayout);
+}
+
 TrackReader::TrackReader(const std::string& path, int32 streamIndex)
     : fPath(path), fIndex(streamIndex)
 {
@@ -304,6 +310,20 @@ status_t TrackReader::Resample()
 {
 	const media_raw_audio_format& audio = fDecoded.u.raw_audio;
 	AVFrame* frame = fFrame.get();
+	// A stream may change its sample format, rate or channels between frames.
+	bool changed = frame->format != fResampledFrom || frame->sample_rate != fResampledRate ||
+	               av_channel_layout_compare(&frame->ch_layout, &fResampledLayout) != 0;
+	if (changed) {
+		fResampler.reset();
+		fResampledFrom = frame->format;
+		fResampledRate = frame->sample_rate;
+		av_channel_layout_uninit(&fResampledLayout);
+		av_channel_layout_copy(&fResampledLayout, &frame->ch_layout);
+	}
+	if (frame->nb_samples <= 0 || frame->sample_rate <= 0) {
+		av_frame_unref(frame);
+		return B_OK;
+	}
 	if (!fResampler) {
 		SwrContext* context = nullptr;
 		AVChannelLayout layout;

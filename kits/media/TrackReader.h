@@ -12,6 +12,9 @@ namespace BPrivate {
 class TrackReader {
 public:
 	TrackReader(const std::string& path, int32 streamIndex);
+	~TrackReader();
+	TrackReader(const TrackReader&) = delete;
+	TrackReader& operator=(const TrackReader&) = delete;
 	status_t InitCheck() const { return fStatus; }
 
 	status_t EncodedFormat(media_format* format) const;
@@ -53,6 +56,9 @@ private:
 	int fScaledWidth = 0;
 	int fScaledHeight = 0;
 	Resampler fResampler;
+	int fResampledFrom = AV_SAMPLE_FMT_NONE; // the decoded frames fResampler takes
+	int fResampledRate = 0;
+	AVChannelLayout fResampledLayout{};
 	media_format fDecoded;
 	bool fNegotiated = false;
 	bool fDraining = false;
