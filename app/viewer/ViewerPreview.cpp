@@ -86,12 +86,12 @@ void ViewerView::Process()
 	fStatusBar->SetMaxValue(count);
 	uint32 generation = fGeneration;
 	BBitmap* working = fBitmap != nullptr ? CopyOf(fBitmap) : nullptr;
+	// Read under the lock, so a cancel seen by the button is seen here before the next filter.
+	bool proceed = gPreviewInProgress;
 	Window()->Unlock();
 
 	bool closing = false;
-	for (int32 i = 0; i < count && working != nullptr; i++) {
-		if (!gPreviewInProgress || generation != fGeneration)
-			break;
+	for (int32 i = 0; i < count && working != nullptr && proceed; i++) {
 		std::string name;
 		if (LockUnlessClosing(list)) {
 			if (i < fActiveList->CountItems())
@@ -117,6 +117,7 @@ void ViewerView::Process()
 		snprintf(text, sizeof(text), "%ld applied", (long)(i + 1));
 		fStatusBar->SetText(text);
 		fStatusBar->Update((float)(i + 1) - fStatusBar->CurrentValue());
+		proceed = gPreviewInProgress && generation == fGeneration;
 		Window()->Unlock();
 		if (out != nullptr) {
 			delete working;

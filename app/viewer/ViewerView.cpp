@@ -253,6 +253,8 @@ void ViewerView::MouseDown(BPoint where)
 		return;
 	if (!fNoSelectionYet && fSelectionDone && fSelection.Contains(where) && fBitmap != nullptr &&
 	    StartedDrag(where)) {
+		// The release that ends the drag comes back here; it is no selection's.
+		fButtons = 0;
 		BView::MouseDown(where);
 		return;
 	}

@@ -1,5 +1,6 @@
 #include <Window.h>
 
+#include "OutsideDragSource.h"
 #include "ViewPrivate.h"
 #include "WindowPrivate.h"
 
@@ -12,6 +13,7 @@
 #include <Message.h>
 #include <Messenger.h>
 #include <Mime.h>
+#include <MimeType.h>
 #include <OS.h>
 #include <View.h>
 
@@ -1428,6 +1430,32 @@ void BWindow::RouteMouseMoved(BPoint where, uint32 buttons, const BMessage* drag
 	}
 }
 
+// What another program is offered for a drag message: its MIME types, and for a direct save
+// or a file drop the first picture type (PNG when offered), under the clip name with that
+// type's usual extension, which the desktop goes by.
+static DragOffer OutsideOffer(const BMessage& message)
+{
+	DragOffer offer;
+	const char* type = nullptr;
+	for (int32 i = 0; message.FindString("be:types", i, &type) == B_OK; i++) {
+		if (strcmp(type, B_FILE_MIME_TYPE) != 0 &&
+		    std::find(offer.types.begin(), offer.types.end(), type) == offer.types.end())
+			offer.types.push_back(type);
+	}
+	for (int32 i = 0; message.FindString("be:filetypes", i, &type) == B_OK; i++) {
+		if (offer.saveType.empty() || strcmp(type, "image/png") == 0)
+			offer.saveType = type;
+	}
+	offer.fileName = message.GetString("be:clip_name", "");
+	BMessage extensions;
+	const char* extension = nullptr;
+	if (!offer.fileName.empty() && !offer.saveType.empty() &&
+	    BMimeType(offer.saveType.c_str()).GetFileExtensions(&extensions) == B_OK &&
+	    extensions.FindString("extensions", &extension) == B_OK)
+		offer.fileName += std::string(".") + extension;
+	return offer;
+}
+
 // Our drag moved to screenWhere. Returns true when another window of ours is under the pointer
 // now; this window's views then see the drag leave.
 bool BWindow::TrackDrag(BPoint screenWhere, uint32 buttons)
@@ -1449,14 +1477,8 @@ bool BWindow::TrackDrag(BPoint screenWhere, uint32 buttons)
 	if (under == 0 && !drag->offeredOutside) {
 		// Over no window of ours: a backend that speaks to other programs may take it on.
 		drag->offeredOutside = true;
-		DragOffer offer;
-		const char* type = nullptr;
-		for (int32 i = 0; drag->message->FindString("be:types", i, &type) == B_OK; i++) {
-			if (strcmp(type, B_FILE_MIME_TYPE) != 0)
-				offer.types.push_back(type);
-		}
-		offer.fileName = drag->message->GetString("be:clip_name", "");
-		backend->DragLeftWindows(offer, nullptr);
+		backend->DragLeftWindows(OutsideOffer(*drag->message),
+		                         std::make_shared<OutsideDragSource>(drag));
 	}
 	if (!target.IsValid())
 		return false;

@@ -89,6 +89,7 @@ struct PointerState {
 struct DragOffer {
 	std::vector<std::string> types; // MIME types, in order of preference
 	std::string fileName;           // proposed name for a direct save, empty: none
+	std::string saveType;           // the type a direct save or a file drop writes
 };
 
 class DragSource {
@@ -98,7 +99,11 @@ public:
 	virtual bool DataForType(const std::string& type, std::vector<uint8>* data) = 0;
 	// A file manager asks for the file to be written at a local path (direct save).
 	virtual bool SaveTo(const std::string& path, const std::string& type) = 0;
+	// Another program took the drop (dropped) or nobody did; the program's own drag ends at
+	// its button's release as always.
 	virtual void Finished(bool dropped) = 0;
+	// The user gave the drag up while the button is still down (Escape).
+	virtual void Cancelled() = 0;
 };
 
 typedef int32 native_window_id; // > 0; 0 is no window

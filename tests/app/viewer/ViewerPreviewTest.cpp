@@ -39,9 +39,9 @@ protected:
 	}
 
 	// Starts a run of count steps over a picture big enough that each step takes a while, and
-	// takes the viewer's lock while the run has shown the result of at most count - 2 steps.
-	// The run cannot get past its running step until the lock is given back. Returns how
-	// many steps the run has shown.
+	// takes the viewer's lock while the run has shown the result of at most count - 2 steps:
+	// the run is then in the next step, which it cannot leave until the lock is given back.
+	// Returns how many steps the run has shown.
 	int32 StartPreviewAndHoldIt(int32 count)
 	{
 		SetChain(std::vector<std::string>(count, "mirror"));

@@ -212,36 +212,6 @@ protected:
 
 	std::string WindowId() { return VisibleWindow("Quernix"); }
 
-	// The id of the newest window on screen with this name, or "".
-	std::string VisibleWindow(const char* name)
-	{
-		std::string id = Output(std::string("xdotool search --onlyvisible --name '^") + name +
-		                        "$' 2>/dev/null | tail -n 1");
-		while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
-			id.pop_back();
-		return id;
-	}
-
-	struct Frame {
-		int x = 0, y = 0, width = 0, height = 0;
-	};
-
-	bool GetFrame(const std::string& id, Frame* frame)
-	{
-		std::string geometry = Output("xdotool getwindowgeometry --shell " + id);
-		for (const char* key : {"X=", "Y=", "WIDTH=", "HEIGHT="}) {
-			size_t at = geometry.find(std::string("\n") + key);
-			if (at == std::string::npos)
-				return false;
-			int value = atoi(geometry.c_str() + at + 1 + strlen(key));
-			*(key[0] == 'X'   ? &frame->x
-			  : key[0] == 'Y' ? &frame->y
-			  : key[0] == 'W' ? &frame->width
-			                  : &frame->height) = value;
-		}
-		return true;
-	}
-
 	// A point of the main view, on the screen.
 	void Click(int x, int y)
 	{

@@ -43,6 +43,8 @@ void X11Atoms::Intern(Display* display)
 	    {&xColor, "application/x-color"},
 	    {&xdndData, "_QUERNIX_XDND_DATA"},
 	    {&textPlainUtf8, "text/plain;charset=utf-8"},
+	    {&xdndDirectSave, "XdndDirectSave0"},
+	    {&textPlain, "text/plain"},
 	    {&incr, "INCR"},
 	};
 	for (auto& entry : atoms)

@@ -13,7 +13,7 @@ struct X11Atoms {
 	    netClientListStacking, netSupportingWmCheck, netWmState, stateModal, stateHidden,
 	    motifHints, clipboard, targets, quernixSelection, xdndAware, xdndEnter, xdndPosition,
 	    xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndSelection, xdndTypeList, xdndActionCopy,
-	    uriList, xColor, xdndData, textPlainUtf8, incr;
+	    uriList, xColor, xdndData, textPlainUtf8, xdndDirectSave, textPlain, incr;
 };
 
 } // namespace BPrivate

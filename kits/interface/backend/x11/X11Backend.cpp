@@ -2,6 +2,7 @@
 
 #include "X11Atoms.h"
 #include "X11Clipboard.h"
+#include "XdndDragSource.h"
 #include "XdndDropTarget.h"
 
 #include <OS.h>
@@ -114,6 +115,7 @@ public:
 	                   BPoint offset, BPoint screenWhere) override;
 	void MoveDragImage(BPoint screenWhere) override;
 	void HideDragImage() override;
+	bool DragLeftWindows(const DragOffer& offer, std::shared_ptr<DragSource> source) override;
 	bool SetClipboardText(const std::string& text) override;
 	bool GetClipboardText(std::string* text) override;
 	void Beep() override;
@@ -174,6 +176,7 @@ private:
 	X11Atoms fAtoms{};
 	std::unique_ptr<X11Clipboard> fClipboard;
 	std::unique_ptr<XdndDropTarget> fDropTarget;
+	std::unique_ptr<XdndDragSource> fDragSource;
 };
 
 X11Backend::X11Backend(Display* display) : fDisplay(display) {}
@@ -208,6 +211,11 @@ bool X11Backend::Init()
 	                        CopyFromParent, CWEventMask, &attributes);
 	fClipboard = std::make_unique<X11Clipboard>(fDisplay, fAtoms, fLock, fHelper);
 	fDropTarget = std::make_unique<XdndDropTarget>(fDisplay, fAtoms, fHostName);
+	XdndDragSource::Hooks hooks;
+	hooks.isOurs = [this](Window xid) { return FindX(xid) != nullptr; };
+	hooks.picture = [this] { return fDragImage; };
+	fDragSource = std::make_unique<XdndDragSource>(fDisplay, fAtoms, fRoot, fHelper, fHostName,
+	                                               std::move(hooks));
 
 	if (XSupportsLocale())
 		XSetLocaleModifiers("");
@@ -851,6 +859,12 @@ void X11Backend::HideDragImage()
 	XFlush(fDisplay);
 }
 
+bool X11Backend::DragLeftWindows(const DragOffer& offer, std::shared_ptr<DragSource> source)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	return fDragSource->Start(offer, std::move(source));
+}
+
 void X11Backend::Beep()
 {
 	std::lock_guard<std::mutex> lock(fLock);
@@ -874,6 +888,7 @@ void X11Backend::EventLoop()
 					continue;
 				HandleEvent(event, &events);
 			}
+			fDragSource->CheckTimeouts();
 			for (auto& [id, window] : fWindows) {
 				if (window.expose.IsValid()) {
 					DisplayEvent exposed;
@@ -885,6 +900,7 @@ void X11Backend::EventLoop()
 			}
 		}
 		Deliver(events);
+		fDragSource->RunUnlocked(fLock);
 		pollfd fds[2] = {{fd, POLLIN, 0}, {fWakePipe[0], POLLIN, 0}};
 		poll(fds, 2, 100);
 	}
@@ -1186,6 +1202,8 @@ bool X11Backend::HandleIncomingPiece(XPropertyEvent& event, EventList* events)
 
 void X11Backend::HandleEvent(XEvent& event, EventList* events)
 {
+	if (fDragSource->HandleEvent(event))
+		return;
 	switch (event.type) {
 	case SelectionRequest:
 		fClipboard->HandleSelectionRequest(event.xselectionrequest);
@@ -1311,6 +1329,7 @@ void X11Backend::HandleEvent(XEvent& event, EventList* events)
 			fLastClickPoint = out.screenWhere;
 			out.clicks = fClicks;
 		} else {
+			fDragSource->ButtonReleased(button.time);
 			out.kind = DisplayEvent::kMouseUp;
 			out.buttons = held & ~which;
 		}
@@ -1323,6 +1342,7 @@ void X11Backend::HandleEvent(XEvent& event, EventList* events)
 		while (XCheckTypedWindowEvent(fDisplay, window->xid, MotionNotify, &next))
 			event = next;
 		XMotionEvent& motion = event.xmotion;
+		fDragSource->PointerMoved(motion.x_root, motion.y_root, motion.time);
 		out.kind = DisplayEvent::kMouseMoved;
 		out.where = BPoint(motion.x, motion.y);
 		out.screenWhere = BPoint(motion.x_root, motion.y_root);

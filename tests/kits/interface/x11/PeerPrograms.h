@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,38 @@ inline std::string Output(const std::string& command)
 	return text;
 }
 
-// The GTK drag source script, running beside the test.
+// The id of the newest window on screen with this name, or "".
+inline std::string VisibleWindow(const char* name)
+{
+	std::string id = Output(std::string("xdotool search --onlyvisible --name '^") + name +
+	                        "$' 2>/dev/null | tail -n 1");
+	while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+		id.pop_back();
+	return id;
+}
+
+struct Frame {
+	int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A window's place and size on the screen, as xdotool reports them.
+inline bool GetFrame(const std::string& id, Frame* frame)
+{
+	std::string geometry = Output("xdotool getwindowgeometry --shell " + id);
+	for (const char* key : {"X=", "Y=", "WIDTH=", "HEIGHT="}) {
+		size_t at = geometry.find(std::string("\n") + key);
+		if (at == std::string::npos)
+			return false;
+		int value = atoi(geometry.c_str() + at + 1 + strlen(key));
+		*(key[0] == 'X'   ? &frame->x
+		  : key[0] == 'Y' ? &frame->y
+		  : key[0] == 'W' ? &frame->width
+		                  : &frame->height) = value;
+	}
+	return true;
+}
+
+// A GTK peer script, running beside the test.
 class Peer {
 public:
 	explicit Peer(const std::vector<std::string>& arguments, const char* name = "drag-source.py")
