@@ -7,14 +7,19 @@
 # Job Av is job A again with quernix-batch at vips' PNG settings (no row filter, zlib level 6),
 # against vips only: the PNG translator's settings file of a settings folder of its own.
 #
+# Jobs P and V time quernix-batch alone on eight cores (taskset -c 0-7, where the machine has
+# them): two workers against eight, JPEG -> PNG (P) and JPEG -> AVIF on the first eight pictures
+# (V). At the end the aims are checked: D at 0.6x GraphicsMagick's mogrify or better, A at
+# 0.33x ImageMagick or better, and two workers within 1.3x of eight on P and V.
+#
 # Env: BENCH_WORK (default BUILD_DIR/bench-batch) holds the corpus, outputs and JSON;
-# BENCH_JOBS (default "A Av B C D") picks the jobs.
+# BENCH_JOBS (default "A Av B C D P V") picks the jobs; BENCH_PEERS the folder of peers.sh.
 set -eu
 HERE=$(cd "$(dirname "$0")" && pwd)
 CHECKOUT=$(cd "$HERE/../.." && pwd)
 BUILD=$(cd "${1:?usage: compare.sh BUILD_DIR [RUNS]}" && pwd)
 RUNS=${2:-5}
-PEERS=$CHECKOUT/../shared/bench
+PEERS=${BENCH_PEERS:-$CHECKOUT/../shared/bench}
 WORK=${BENCH_WORK:-$BUILD/bench-batch}
 QB=$BUILD/Quernix/quernix-batch
 [ -x "$QB" ] || { echo "compare.sh: build quernix-batch first ($QB)" >&2; exit 2; }
@@ -45,6 +50,16 @@ qx_args() {  # JOB -> the quernix-batch command line
   esac
 }
 
+# Jobs P and V: two and eight workers on eight cores. -> the two command lines
+scaling_args() {  # JOB WORKERS
+  out="$WORK/out_qx_$1$2"
+  common="--no-settings -j $2 --flat --overwrite -o $out"
+  case $1 in
+    P) echo "taskset -c 0-7 $QB $common -f 'PNG image' --extension png $CORPUS/jpg" ;;
+    V) echo "taskset -c 0-7 $QB $common -f 'AVIF image' --extension avif $WORK/jpg8" ;;
+  esac
+}
+
 tools() {
   case $1 in
     A) echo im im-mogrify gm gm-mogrify vips floor ;;
@@ -55,7 +70,23 @@ tools() {
   esac
 }
 
-for job in ${BENCH_JOBS:-A Av B C D}; do
+CORES=$(nproc)
+mkdir -p "$WORK/jpg8"
+for n in 01 02 03 04 05 06 07 08; do
+  [ -f "$WORK/jpg8/img_$n.jpg" ] || cp "$CORPUS/jpg/img_$n.jpg" "$WORK/jpg8/"
+done
+
+for job in ${BENCH_JOBS:-A Av B C D P V}; do
+  case $job in
+    P|V)
+      [ "$CORES" -ge 8 ] || { echo "compare.sh: job $job needs eight cores" >&2; continue; }
+      hyperfine --shell=none --runs "$RUNS" --warmup 1 --style basic \
+        --prepare "rm -rf $WORK/out_qx_${job}2 $WORK/out_qx_${job}8" \
+        --export-json "$WORK/hf_$job.json" \
+        --command-name qx2 "$(scaling_args $job 2)" \
+        --command-name qx8 "$(scaling_args $job 8)" >/dev/null
+      continue ;;
+  esac
   set -- --command-name qx "taskset -c 0,1 $(qx_args $job)"
   for tool in $(tools $job); do
     set -- "$@" --command-name "$tool" "$PEERS/peers.sh run $tool ${job%v} 2"
@@ -67,14 +98,23 @@ for job in ${BENCH_JOBS:-A Av B C D}; do
   eval "/usr/bin/time -v -o $WORK/mem_$job.txt taskset -c 0,1 $(qx_args $job)" >/dev/null
 done
 
-python3 - "$WORK" "${BENCH_JOBS:-A Av B C D}" <<'PY'
-import json, re, sys
-work = sys.argv[1]
+python3 - "$WORK" "${BENCH_JOBS:-A Av B C D P V}" "$CORES" <<'PY'
+import json, os, re, sys
+work, jobs, cores = sys.argv[1], sys.argv[2].split(), sys.argv[3]
 names = {"A": "JPEG->PNG", "Av": "JPEG->PNG vips-set",
-         "B": "JPEG->JPEG mirror", "C": "JPEG->JPEG 3x3", "D": "PNG->JPEG"}
+         "B": "JPEG->JPEG mirror", "C": "JPEG->JPEG 3x3", "D": "PNG->JPEG",
+         "P": "JPEG->PNG", "V": "JPEG->AVIF"}
+medians = {}
+for job in jobs:
+    path = f"{work}/hf_{job}.json"
+    if os.path.exists(path):
+        medians[job] = {r["command"]: r["median"] for r in json.load(open(path))["results"]}
+print(f"machine: {cores} cores; jobs A to D at two cores (taskset -c 0,1), P and V at eight")
 print("job                   quernix-batch   fastest other tool        floor (bare codec)   peak MB")
-for job in sys.argv[2].split():
-    results = {r["command"]: r["median"] for r in json.load(open(f"{work}/hf_{job}.json"))["results"]}
+for job in jobs:
+    if job in ("P", "V") or job not in medians:
+        continue
+    results = dict(medians[job])
     qx = results.pop("qx")
     floor = results.pop("floor", None)
     best = min(results, key=results.get)
@@ -83,4 +123,16 @@ for job in sys.argv[2].split():
     floor_text = f"{qx / floor:5.2f}x" if floor else "   -  "
     print(f"{job:2} {names[job]:18} {qx:7.2f} s      {qx / results[best]:5.2f}x of {best:12}  "
           f"{floor_text}               {peak:6.0f}")
+print()
+print("aim                                               ratio   aim     met")
+def aim(text, ratio, target):
+    print(f"{text:48} {ratio:6.2f}x  {target:4.2f}x   {'yes' if ratio <= target else 'no'}")
+if "D" in medians and "gm-mogrify" in medians["D"]:
+    aim("D PNG->JPEG, quernix / GM mogrify", medians["D"]["qx"] / medians["D"]["gm-mogrify"], 0.6)
+if "A" in medians and "im" in medians["A"]:
+    aim("A JPEG->PNG, quernix / ImageMagick", medians["A"]["qx"] / medians["A"]["im"], 0.33)
+for job in ("P", "V"):
+    if job in medians:
+        aim(f"{job} {names[job]}, two workers / eight (8 cores)",
+            medians[job]["qx2"] / medians[job]["qx8"], 1.3)
 PY
