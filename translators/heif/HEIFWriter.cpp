@@ -5,6 +5,7 @@
 
 #include <BitsReader.h>
 #include <DataIO.h>
+#include <ExifTags.h>
 #include <WriterMetadata.h>
 
 #include <libheif/heif.h>
@@ -109,6 +110,10 @@ status_t heif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	if (options == NULL || nclx == NULL)
 		return B_NO_MEMORY;
 	options->save_alpha_channel = alpha;
+	// A picture left as stored turns by the file's own transformation, which HEIF viewers
+	// follow (and not the EXIF tag, which says the same).
+	const MetadataBlock& exif = metadata.Exif();
+	options->image_orientation = (heif_orientation)exif_orientation(exif.data(), exif.size());
 	if (lossless) {
 		// Every value exact: no chroma subsampling, and the RGB values coded as they are.
 		if (Failed(heif_encoder_set_lossless(found, 1)) ||

@@ -326,3 +326,42 @@ TEST_F(MetadataTest, CMYKPicturesAreShownByTheirProfile)
 	EXPECT_GT(converted, PSNR(*picture, naive) + 5) << "the profile's colours, not the ink sums";
 	EXPECT_TRUE(ExifToolProfile(output).empty()) << "the pixels are sRGB now";
 }
+
+TEST_F(MetadataTest, HEIFAndJPEGXLOfPicturesLeftUnturnedTurnByTheirOwnTransformation)
+{
+	// Left as stored, a picture goes into HEIF and JPEG XL with the file's own turn, which their
+	// reference decoders apply (they do not read the EXIF tag); ours applies it too, and the
+	// EXIF it hands on then says upright.
+	const OutputFormat formats[] = {{"HEIF", B_HEIF_FORMAT, "heic", 0, 0},
+	                                {"JPEG XL", B_JXL_FORMAT, "jxl", 0, 0}};
+	for (int32 orientation : {3, 6, 7}) {
+		std::string photo =
+		    MakePhoneStylePhoto("unturned" + std::to_string(orientation) + ".jpg", orientation);
+		ASSERT_FALSE(photo.empty());
+		RGBPicture upright = ImageMagickPixels(photo, "-auto-orient");
+		BMessage unturned;
+		unturned.AddBool("jpeg/orientation", false);
+		for (const OutputFormat& format : formats) {
+			SCOPED_TRACE(std::string(format.name) + ", orientation " + std::to_string(orientation));
+			std::string output = Convert(photo, format, unturned);
+			ASSERT_FALSE(output.empty());
+			std::string decoded = output + ".png";
+			std::string command = (format.type == B_HEIF_FORMAT ? "heif-convert '" : "djxl '") +
+			                      output + "' '" + decoded + "' >/dev/null 2>&1";
+			ASSERT_EQ(system(command.c_str()), 0);
+			// Their PNG is read as stored: it may carry the EXIF tag along.
+			BMessage asStored;
+			asStored.AddBool("png/orientation", false);
+			std::unique_ptr<BBitmap> theirs(
+			    BTranslationUtils::GetBitmapFile(decoded.c_str(), nullptr, &asStored));
+			ASSERT_NE(theirs, nullptr);
+			EXPECT_GT(PSNR(*theirs, upright), 35) << "the reference decoder shows it upright";
+
+			std::unique_ptr<BBitmap> ours;
+			std::string png = Convert(output, kPNG, BMessage(), &ours);
+			ASSERT_FALSE(png.empty());
+			EXPECT_GT(PSNR(*ours, upright), 35) << "ours too";
+			EXPECT_EQ(ExifToolTags(png)["Orientation"], "1");
+		}
+	}
+}
