@@ -1,6 +1,6 @@
 // The real program under Xvfb: a folder dropped from a GTK drag source, a format chosen in the
 // menu, the filters moved into the chain with ">>", Convert pressed with xdotool, and the files
-// checked; and quitting in the middle of a batch.
+// checked; quitting in the middle of a batch; clicks behind an alert; Help from the keyboard.
 #include <FirstFrame.h>
 #include <OutputFormat.h>
 #include <PrefsStorage.h>
@@ -142,6 +142,11 @@ protected:
 			}
 			setenv("QUERNIX_FILTER_DIR", fFilters.c_str(), 1);
 			setenv("QUERNIX_BACKEND", "x11", 1);
+			// The web browser: a script that notes the address it was given.
+			std::string browser = fInput + "/browser";
+			std::ofstream(browser) << "#!/bin/sh\necho \"$1\" >'" << fInput << "/opened'\n";
+			chmod(browser.c_str(), 0755);
+			setenv("BROWSER", browser.c_str(), 1);
 			std::string program = std::string(QUERNIX_DIR) + "/quernix";
 			execl(program.c_str(), "quernix", (char*)nullptr);
 			_exit(127);
@@ -433,4 +438,54 @@ TEST_F(ProgramTest, QuittingDuringABatchEndsAtOnceSavesTheSettingsAndLeavesNoPar
 	EXPECT_EQ(std::string(view.OutputDirectoryPath), fOutput);
 	EXPECT_TRUE(prefs.DeleteImageList.value);
 	EXPECT_EQ(prefs.MainWindowTopLeft, BPoint(kLeft, kTop));
+}
+
+TEST_F(ProgramTest, ClicksBehindTheConfigureAlertAreDiscardedNotReplayed)
+{
+	mkdir((fInput + "/pics").c_str(), 0755);
+	WritePicture(fInput + "/pics/one.ppm", 40);
+	WritePicture(fInput + "/pics/two.ppm", 40);
+	WriteSettings(TypeOf("PNG image"), false);
+	// Mirror alone: it has no options.
+	ASSERT_EQ(unlink((fFilters + "/roundcrop").c_str()), 0);
+	ASSERT_NO_FATAL_FAILURE(Start());
+	ASSERT_NO_FATAL_FAILURE(DropFolder(fInput + "/pics"));
+	Click(380 + 170, 25 + 67);           // ">>"
+	Click(380 + 190 + 40, 25 + 20 + 22); // mirror in the active list
+	Click(380 + 10 + 280, 25 + 160 + 57); // "Configure"
+	std::string alert;
+	ASSERT_TRUE(
+	    WaitUntil([&] { return !(alert = VisibleWindow("Mirror Configure")).empty(); }, 5000000))
+	    << "mirror has no options, and says so";
+	Click(660, 392);           // "Convert", behind the alert
+	Click(380 + 170, 25 + 67); // ">>" again
+	Key("ctrl+q");
+	Shell("xdotool key --window " + alert + " Return");
+	ASSERT_TRUE(WaitUntil([&] { return VisibleWindow("Mirror Configure").empty(); }, 5000000));
+	snooze(2000000);
+	ASSERT_TRUE(Running()) << "the Ctrl+Q behind the alert did not quit";
+	EXPECT_TRUE(Names(fOutput).empty()) << "the Convert behind the alert started no batch";
+
+	// The window answers again once the alert has gone.
+	Click(660, 392);
+	EXPECT_TRUE(WaitUntil([&] { return Names(fOutput).size() == 2; }, 20000000));
+}
+
+TEST_F(ProgramTest, HelpDocumentationFromTheKeyboardOpensTheManualInTheBrowser)
+{
+	WriteSettings(TypeOf("PNG image"), false);
+	ASSERT_NO_FATAL_FAILURE(Start());
+	Key("alt+h");
+	ASSERT_TRUE(WaitUntil([&] { return !VisibleWindow("menu").empty(); }, 5000000))
+	    << "Alt+H opens the Help menu";
+	Key("Return"); // its first item, Documentation
+	std::string opened;
+	ASSERT_TRUE(WaitUntil(
+	    [&] {
+		    std::ifstream(fInput + "/opened") >> opened;
+		    return !opened.empty();
+	    },
+	    5000000));
+	EXPECT_EQ(opened, std::string("file://") + QUERNIX_DIR + "/docs/index.html");
+	EXPECT_TRUE(VisibleWindow("menu").empty()) << "the menu closed";
 }
