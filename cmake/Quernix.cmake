@@ -65,7 +65,10 @@ function(quernix_test NAME)
 		QUERNIX_DIR="${QUERNIX_DIR}")
 	add_test(NAME ${NAME} COMMAND ${T_WRAPPER} $<TARGET_FILE:${NAME}>)
 	set(home ${CMAKE_BINARY_DIR}/test-home/${NAME})
-	file(MAKE_DIRECTORY ${home})
+	file(MAKE_DIRECTORY ${home} ${home}/runtime)
+	# A runtime folder of its own (private, as the desktop's is), so a program a test starts never
+	# hands its files to one that another test or the user runs.
+	file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 	if(NOT T_TIMEOUT)
 		set(T_TIMEOUT 300)
 	endif()
@@ -79,7 +82,7 @@ function(quernix_test NAME)
 	set_tests_properties(${NAME} PROPERTIES
 		TIMEOUT ${T_TIMEOUT}
 		LABELS "${T_LABELS}"
-		ENVIRONMENT "${sanitizer_env}HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QUERNIX_TRANSLATOR_DIR=${QUERNIX_DIR}/translators;QUERNIX_FILTER_DIR=${QUERNIX_DIR}/filters;${T_ENVIRONMENT}")
+		ENVIRONMENT "${sanitizer_env}HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;QUERNIX_TRANSLATOR_DIR=${QUERNIX_DIR}/translators;QUERNIX_FILTER_DIR=${QUERNIX_DIR}/filters;${T_ENVIRONMENT}")
 endfunction()
 
 # Adds every folder below the current one that has a CMakeLists.txt of its own (one level of
