@@ -19,6 +19,7 @@
 #include <ScrollBar.h>
 #include <StringView.h>
 #include <TextControl.h>
+#include <TextView.h>
 
 #include <cstdio>
 #include <cstring>
@@ -333,9 +334,11 @@ void PanelWindow::Show()
 		if (IsHidden()) {
 			// What changed in the folder while the panel was hidden shows now.
 			Refresh();
-			if (fNameControl != nullptr)
+			// The name shown is selected, so that typing replaces it.
+			if (fNameControl != nullptr) {
 				fNameControl->MakeFocus(true);
-			else
+				fNameControl->TextView()->SelectAll();
+			} else
 				fPoseView->MakeFocus(true);
 		}
 		Unlock();

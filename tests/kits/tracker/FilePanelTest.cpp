@@ -539,6 +539,16 @@ TEST_F(FilePanelTest, SaveSendsDirectoryAndTheTypedNameOnEnter)
 	ClickView("default button");
 	ASSERT_TRUE(sink->WaitFor(B_SAVE_REQUESTED));
 	EXPECT_STREQ(sink->All()[0].GetString("name", ""), "other.qxil");
+
+	// Shown again with a name, the field has the focus and the name is selected: typing
+	// replaces it.
+	sink->Clear();
+	panel->SetSaveText("old name.qxil");
+	ShowPanel();
+	HeadlessScreen::TypeText("new.qxil");
+	HeadlessScreen::TypeKey(enter);
+	ASSERT_TRUE(sink->WaitFor(B_SAVE_REQUESTED));
+	EXPECT_STREQ(sink->All()[0].GetString("name", ""), "new.qxil");
 }
 
 TEST_F(FilePanelTest, SaveRefusesNamesThatLeaveTheFolder)
