@@ -143,6 +143,27 @@ const uint8* BitsReader::Row(int32 y)
 	return fSRGBRow.get();
 }
 
+const uint8* BitsReader::RGBRow(int32 y, bool alpha)
+{
+	const uint8* in = Row(y);
+	if (in == nullptr)
+		return nullptr;
+	if (fRGB == nullptr) {
+		fRGB.reset(new (std::nothrow) uint8[(size_t)fWidth * 4]);
+		if (fRGB == nullptr)
+			return nullptr;
+	}
+	uint8* out = fRGB.get();
+	for (int32 x = 0; x < fWidth; x++, in += 4) {
+		*out++ = in[2];
+		*out++ = in[1];
+		*out++ = in[0];
+		if (alpha)
+			*out++ = in[3];
+	}
+	return fRGB.get();
+}
+
 const uint8* BitsReader::GrayRow(int32 y)
 {
 	if (fHeader.colors == B_GRAY8 && fSRGB == nullptr)

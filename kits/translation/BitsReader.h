@@ -54,6 +54,9 @@ public:
 	const uint8* RawRow(int32 y);
 	// Row y as B_GRAY8 luminance (exact for grey sources); NULL when it cannot be read.
 	const uint8* GrayRow(int32 y);
+	// Row y as bytes R, G, B, followed by A in each pixel when alpha, as most codec libraries
+	// take them; NULL when it cannot be read.
+	const uint8* RGBRow(int32 y, bool alpha);
 
 private:
 	BPositionIO* fSource;
@@ -67,6 +70,7 @@ private:
 	std::unique_ptr<uint8[]> fSourceRow;
 	std::unique_ptr<uint8[]> fConverted;
 	std::unique_ptr<uint8[]> fGray;
+	std::unique_ptr<uint8[]> fRGB;
 	std::unique_ptr<SRGBConverter> fSRGB;
 	std::unique_ptr<uint8[]> fSRGBRow;
 };

@@ -3,7 +3,9 @@
 #include <DataIO.h>
 #include <PixelLimit.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace BPrivate {
@@ -20,6 +22,23 @@ std::unique_ptr<uint8[]> read_rest_of_source(BPositionIO* source, size_t* outSiz
 		return NULL;
 	*outSize = size;
 	return data;
+}
+
+status_t read_file_type_brands(BPositionIO* source, std::vector<std::string>* brands)
+{
+	// Size, "ftyp", major brand, minor version, compatible brands.
+	uint8 box[64];
+	ssize_t got = source->Read(box, sizeof(box));
+	if (got < 0)
+		return (status_t)got;
+	brands->clear();
+	if (got < 16 || memcmp(box + 4, "ftyp", 4) != 0)
+		return B_OK;
+	uint32 size = (uint32)box[0] << 24 | box[1] << 16 | box[2] << 8 | box[3];
+	size_t end = std::min<size_t>(size, (size_t)got);
+	for (size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4)
+		brands->emplace_back((const char*)box + at, 4);
+	return B_OK;
 }
 
 void set_translator_info(const translation_format& format, translator_info* outInfo)

@@ -4,6 +4,8 @@
 #include <TranslationDefs.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class BPositionIO;
 
@@ -13,6 +15,11 @@ namespace BPrivate {
 // pixel limit could be; NULL when it is larger or cannot be read. The buffer has one spare
 // byte past the end.
 std::unique_ptr<uint8[]> read_rest_of_source(BPositionIO* source, size_t* outSize);
+
+// The brands of the file type box ("ftyp") that ISO media files (AVIF, HEIF) start with: the
+// major brand and the compatible ones that its first 64 bytes hold, four characters each. Empty
+// when the source does not start with such a box; a read error is returned as it is.
+status_t read_file_type_brands(BPositionIO* source, std::vector<std::string>* brands);
 
 // Fills the type, group, quality, capability, name and MIME type of outInfo from format.
 void set_translator_info(const translation_format& format, translator_info* outInfo);

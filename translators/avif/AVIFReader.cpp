@@ -11,8 +11,9 @@
 #include <avif/avif.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,18 +25,13 @@ struct DecoderDestroy {
 
 status_t avif_identify(BPositionIO* source, translator_info* outInfo)
 {
-	// The file type box: size, "ftyp", major brand, minor version, compatible brands.
-	uint8 box[64];
-	ssize_t got = source->Read(box, sizeof(box));
-	if (got < 0)
-		return (status_t)got;
-	if (got < 16 || memcmp(box + 4, "ftyp", 4) != 0)
-		return B_NO_TRANSLATOR;
-	uint32 size = (uint32)box[0] << 24 | box[1] << 16 | box[2] << 8 | box[3];
-	size_t end = std::min<size_t>(size, (size_t)got);
+	std::vector<std::string> brands;
+	status_t status = BPrivate::read_file_type_brands(source, &brands);
+	if (status != B_OK)
+		return status;
 	bool avif = false;
-	for (size_t at = 8; at + 4 <= end && !avif; at += at == 8 ? 8 : 4)
-		avif = memcmp(box + at, "avif", 4) == 0 || memcmp(box + at, "avis", 4) == 0;
+	for (const std::string& brand : brands)
+		avif = avif || brand == "avif" || brand == "avis";
 	if (!avif)
 		return B_NO_TRANSLATOR;
 	BPrivate::set_translator_info(kAVIFFormats[0], outInfo);

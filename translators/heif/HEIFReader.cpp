@@ -10,9 +10,9 @@
 
 #include <libheif/heif.h>
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,12 +32,12 @@ struct OptionsFree {
 	void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
 };
 
-bool IsHEIFBrand(const uint8* brand)
+bool IsHEIFBrand(const std::string& brand)
 {
 	static const char* const kBrands[] = {"heic", "heix", "heim", "heis",
 	                                      "hevc", "hevx", "mif1", "msf1"};
 	for (const char* known : kBrands) {
-		if (memcmp(brand, known, 4) == 0)
+		if (brand == known)
 			return true;
 	}
 	return false;
@@ -47,21 +47,16 @@ bool IsHEIFBrand(const uint8* brand)
 
 status_t heif_identify(BPositionIO* source, translator_info* outInfo)
 {
-	// The file type box: size, "ftyp", major brand, minor version, compatible brands. The
-	// general brands (mif1, msf1) also mark AVIF files, which the AVIF translator takes.
-	uint8 box[64];
-	ssize_t got = source->Read(box, sizeof(box));
-	if (got < 0)
-		return (status_t)got;
-	if (got < 16 || memcmp(box + 4, "ftyp", 4) != 0)
-		return B_NO_TRANSLATOR;
-	uint32 size = (uint32)box[0] << 24 | box[1] << 16 | box[2] << 8 | box[3];
-	size_t end = std::min<size_t>(size, (size_t)got);
+	// The general brands (mif1, msf1) also mark AVIF files, which the AVIF translator takes.
+	std::vector<std::string> brands;
+	status_t status = BPrivate::read_file_type_brands(source, &brands);
+	if (status != B_OK)
+		return status;
 	bool heif = false;
-	for (size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {
-		if (memcmp(box + at, "avif", 4) == 0 || memcmp(box + at, "avis", 4) == 0)
+	for (const std::string& brand : brands) {
+		if (brand == "avif" || brand == "avis")
 			return B_NO_TRANSLATOR;
-		heif = heif || IsHEIFBrand(box + at);
+		heif = heif || IsHEIFBrand(brand);
 	}
 	if (!heif)
 		return B_NO_TRANSLATOR;

@@ -10,6 +10,7 @@
 
 #include <libheif/heif.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -79,19 +80,12 @@ status_t heif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 		return B_NO_MEMORY;
 	int stride = 0;
 	uint8* planes = heif_image_get_plane(created, heif_channel_interleaved, &stride);
-	int channels = alpha ? 4 : 3;
+	size_t rowSize = (size_t)width * (alpha ? 4 : 3);
 	for (int32 y = 0; y < height; y++) {
-		const uint8* in = reader.Row(y);
-		if (in == NULL)
+		const uint8* row = reader.RGBRow(y, alpha);
+		if (row == NULL)
 			return B_ILLEGAL_DATA;
-		uint8* out = planes + (size_t)y * stride;
-		for (int32 x = 0; x < width; x++, in += 4, out += channels) {
-			out[0] = in[2];
-			out[1] = in[1];
-			out[2] = in[0];
-			if (alpha)
-				out[3] = in[3];
-		}
+		memcpy(planes + (size_t)y * stride, row, rowSize);
 	}
 
 	status = heif_set_profile(created, metadata);

@@ -55,18 +55,12 @@ status_t jxl_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	std::unique_ptr<uint8[]> pixels(new (std::nothrow) uint8[(size_t)width * height * channels]);
 	if (pixels == NULL)
 		return B_NO_MEMORY;
+	size_t rowSize = (size_t)width * channels;
 	for (int32 y = 0; y < height; y++) {
-		const uint8* in = reader.Row(y);
-		if (in == NULL)
+		const uint8* row = reader.RGBRow(y, alpha);
+		if (row == NULL)
 			return B_ILLEGAL_DATA;
-		uint8* out = pixels.get() + (size_t)y * width * channels;
-		for (int32 x = 0; x < width; x++, in += 4, out += channels) {
-			out[0] = in[2];
-			out[1] = in[1];
-			out[2] = in[0];
-			if (alpha)
-				out[3] = in[3];
-		}
+		memcpy(pixels.get() + y * rowSize, row, rowSize);
 	}
 
 	// The encoder's threads, made before the encoder and so gone only after it.

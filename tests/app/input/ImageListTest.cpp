@@ -162,15 +162,41 @@ TEST_F(DropTest, OpenedFilesAreAddedWhereverTheWindowIs)
 
 TEST_F(DropTest, CancellingAReaderKeepsWhatItAddedUnsorted)
 {
+	// Enough pictures that the reader is still at work when the cancel comes.
+	std::string many = TempFolder("many");
+	const size_t kPictures = 3000;
+	for (size_t i = 0; i < kPictures; i++)
+		WritePicture(many + "/p" + std::to_string(10000 + i) + ".ppm", 1, 1, 1, 1, 1);
+	entry_ref ref;
+	ASSERT_EQ(get_ref_for_path(many.c_str(), &ref), B_OK);
+	BMessage open(kImagesChosen);
+	open.AddRef("refs", &ref);
+	Post(open);
+	ASSERT_TRUE(WaitUntil([&] { return !Paths().empty(); }));
+	Post(kCancelAddition);
+	WaitReadersDone();
+	std::vector<std::string> kept = Paths();
+	EXPECT_GT(kept.size(), 0u);
+	EXPECT_LT(kept.size(), kPictures) << "stopped before the end";
+	EXPECT_FALSE(gCancelFileDrop) << "cleared when the reader ends";
+	// In the folder's order, as the reader found them: the sort at the end was skipped.
+	if (kept.size() > 10) {
+		EXPECT_FALSE(std::is_sorted(kept.begin(), kept.end()));
+	}
+	for (const std::string& path : kept)
+		EXPECT_EQ(path.rfind(many + "/p", 0), 0u) << path;
+
+	// A reader that finds the flag set stops at once; asking to cancel with no reader running
+	// clears the flag.
+	Post(kDeleteAllImages);
 	gCancelFileDrop = true;
-	// A reader that finds the flag set stops at once; the flag is cleared when it ends.
 	Open({fFolder});
 	EXPECT_TRUE(Paths().empty());
 	EXPECT_FALSE(gCancelFileDrop);
-	// Asking to cancel with no reader running clears the flag.
 	gCancelFileDrop = true;
 	Post(kCancelAddition);
 	EXPECT_FALSE(gCancelFileDrop);
+	RemoveTree(many);
 }
 
 TEST_F(DropTest, ImageListFilesRoundTripInListOrder)

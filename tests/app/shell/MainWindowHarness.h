@@ -216,7 +216,11 @@ protected:
 				open.AddRef("refs", &ref);
 		}
 		Post(open);
-		snooze(20000);
+		// The window has started the reader by now: wait for that thread to end.
+		thread_id reader = what == kFilterListChosen ? gFilterListThreadID.load()
+		                                             : gDropThreadID.load();
+		thread_info info;
+		EXPECT_TRUE(WaitUntil([&] { return get_thread_info(reader, &info) != B_OK; }));
 		WaitReadersDone();
 	}
 

@@ -28,9 +28,7 @@ TEST_F(MainWindowTest, ControlsSitAtTheirFramesWithTheirNamesAndTexts)
 		BRect frame;
 	};
 	const Expected table[] = {
-	    {"QuernixView", nullptr, BRect(0, 0, 730, 415)},
-	    {"AvailableFiltersListView", nullptr, BRect()},
-	    {"ActiveFiltersListView", nullptr, BRect()},
+	    {"QuernixView", "", BRect(0, 0, 730, 415)},
 	    {"MoveSelectedFilterRight", "FilterBox", BRect(159, 35, 181, 50)},
 	    {"MoveAllFiltersRight", "FilterBox", BRect(159, 60, 181, 75)},
 	    {"MoveSelectedFilterLeft", "FilterBox", BRect(159, 100, 181, 115)},
@@ -55,11 +53,15 @@ TEST_F(MainWindowTest, ControlsSitAtTheirFramesWithTheirNamesAndTexts)
 		for (const Expected& e : table) {
 			BView* view = fWindow->FindView(e.name);
 			ASSERT_NE(view, nullptr) << e.name;
-			if (e.parent == nullptr)
-				continue;
 			EXPECT_EQ(view->Frame(), e.frame) << e.name;
-			EXPECT_STREQ(view->Parent()->Name(), e.parent) << e.name;
+			if (e.parent[0] == '\0')
+				EXPECT_EQ(view->Parent(), nullptr) << e.name << " fills the window";
+			else
+				EXPECT_STREQ(view->Parent()->Name(), e.parent) << e.name;
 		}
+		// The two filter lists fill their scroll views, whose frames the toolkit sets.
+		for (const char* name : {"AvailableFiltersListView", "ActiveFiltersListView"})
+			EXPECT_NE(fWindow->FindView(name), nullptr) << name;
 		// The toolkit gives these their own heights.
 		EXPECT_EQ(fView->OutputPathDisplay()->Frame().LeftTop(), BPoint(8, 30));
 		EXPECT_EQ(fView->OutputPathDisplay()->Frame().right, 305);

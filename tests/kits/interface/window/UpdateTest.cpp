@@ -201,6 +201,19 @@ TEST(Pulse, ReachesOnlyViewsThatAskAtTheRate)
 	EXPECT_GE(log.Of("pulsing", "Pulse").size(), 3u);
 	EXPECT_TRUE(log.Of("still", "Pulse").empty());
 
+	// At 100 ms, never more pulses than the time allows (a busy machine only gives fewer).
+	window->Lock();
+	window->SetPulseRate(100000);
+	window->Unlock();
+	WaitIdle(window);
+	size_t before = log.Of("pulsing", "Pulse").size();
+	bigtime_t start = system_time();
+	snooze(700000);
+	size_t pulses = log.Of("pulsing", "Pulse").size() - before;
+	bigtime_t elapsed = system_time() - start;
+	EXPECT_LE(pulses, (size_t)(elapsed / 100000 + 1)) << "in " << elapsed << " us";
+	EXPECT_GE(pulses, 1u);
+
 	window->Lock();
 	window->SetPulseRate(0);
 	window->Unlock();
