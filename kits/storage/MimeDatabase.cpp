@@ -140,10 +140,24 @@ std::string PackagePath(const char* type)
 	return data + "/mime/packages/Quernix-" + name + ".xml";
 }
 
+// The process's environment as it is now, for a program started later from another thread:
+// reading environ there would race with a setenv in this one.
+std::vector<std::string> CurrentEnvironment()
+{
+	std::vector<std::string> environment;
+	for (char** variable = environ; *variable != nullptr; variable++)
+		environment.emplace_back(*variable);
+	return environment;
+}
+
 // Runs update-mime-database on a mime folder, without a shell; a missing program or a failure
 // changes nothing for us.
-void RunUpdateMimeDatabase(const std::string& folder)
+void RunUpdateMimeDatabase(const std::string& folder, std::vector<std::string> environment)
 {
+	std::vector<char*> envp;
+	for (std::string& variable : environment)
+		envp.push_back(variable.data());
+	envp.push_back(nullptr);
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
 	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -154,7 +168,7 @@ void RunUpdateMimeDatabase(const std::string& folder)
 	std::string argument = folder;
 	char* argv[] = {program, argument.data(), nullptr};
 	pid_t pid;
-	if (posix_spawnp(&pid, program, &actions, nullptr, argv, environ) == 0) {
+	if (posix_spawnp(&pid, program, &actions, nullptr, argv, envp.data()) == 0) {
 		int status;
 		while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
 		}
@@ -171,11 +185,14 @@ void RefreshDesktopDatabase()
 		std::mutex lock;
 		bool running = false;
 		std::vector<std::string> pending;
+		std::vector<std::string> environment;
 	};
 	// Never freed: a run may still be going when the program ends.
 	static Refresher* refresher = new Refresher;
 	std::string folder = DataFolder() + "/mime";
+	std::vector<std::string> environment = CurrentEnvironment();
 	std::lock_guard<std::mutex> guard(refresher->lock);
+	refresher->environment = std::move(environment);
 	if (std::find(refresher->pending.begin(), refresher->pending.end(), folder) ==
 	    refresher->pending.end())
 		refresher->pending.push_back(folder);
@@ -185,6 +202,7 @@ void RefreshDesktopDatabase()
 	std::thread([]() {
 		for (;;) {
 			std::string next;
+			std::vector<std::string> environment;
 			{
 				std::lock_guard<std::mutex> guard(refresher->lock);
 				if (refresher->pending.empty()) {
@@ -193,8 +211,9 @@ void RefreshDesktopDatabase()
 				}
 				next = refresher->pending.front();
 				refresher->pending.erase(refresher->pending.begin());
+				environment = refresher->environment;
 			}
-			RunUpdateMimeDatabase(next);
+			RunUpdateMimeDatabase(next, std::move(environment));
 		}
 	}).detach();
 }
