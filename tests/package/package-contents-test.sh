@@ -32,7 +32,8 @@ for file in filters/mirror translators/png docs/index.html \
 	../../share/icons/hicolor/16x16/apps/quernix.png \
 	../../share/icons/hicolor/256x256/apps/quernix.png \
 	../../share/icons/hicolor/32x32/mimetypes/text-x-vnd.Quernix-imagelist.png \
-	../../share/icons/hicolor/16x16/mimetypes/text-x-vnd.Quernix-filterlist.png; do
+	../../share/icons/hicolor/16x16/mimetypes/text-x-vnd.Quernix-filterlist.png \
+	../../share/man/man1/quernix-batch.1; do
 	[ -s "$root/usr/lib/Quernix/$file" ] || fail "missing: $file"
 done
 grep -qx 'Exec="/usr/lib/Quernix/quernix" %F' "$root/usr/share/applications/quernix.desktop" ||
