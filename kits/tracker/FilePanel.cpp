@@ -7,6 +7,7 @@
 #include <Directory.h>
 #include <Entry.h>
 #include <Message.h>
+#include <Window.h>
 
 using BPrivate::PanelWindow;
 
@@ -64,12 +65,21 @@ void BFilePanel::SendMessage(const BMessenger* messenger, BMessage* message)
 		messenger->SendMessage(message);
 }
 
+// The window whose thread shows the panel is the one that opened it.
+static BWindow* Opener(const BWindow* panel)
+{
+	BWindow* caller = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(nullptr)));
+	return caller != panel ? caller : nullptr;
+}
+
 void BFilePanel::Show()
 {
 	PanelWindow* window = LockWindow();
 	if (window == nullptr)
 		return;
 	bool hidden = window->IsHidden();
+	if (hidden)
+		window->StayWith(Opener(window));
 	if (!hidden)
 		window->Activate();
 	window->Unlock();

@@ -20,6 +20,7 @@
 #include <StringView.h>
 #include <TextControl.h>
 #include <TextView.h>
+#include <WindowPrivate.h>
 
 #include <cstdio>
 #include <cstring>
@@ -325,6 +326,12 @@ bool PanelWindow::QuitRequested()
 		return true;
 	SendCancel();
 	return false;
+}
+
+void PanelWindow::StayWith(const BWindow* opener)
+{
+	native_window_id owner = opener != nullptr ? opener->State()->nativeId : 0;
+	DisplayBackend::Default()->SetOwner(State()->nativeId, owner);
 }
 
 void PanelWindow::Show()

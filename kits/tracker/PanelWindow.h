@@ -52,6 +52,8 @@ public:
 	void SetHideWhenDone(bool hide) { fHideWhenDone = hide; }
 	void SetSaveText(const char* text);
 	void SetButtonLabel(file_panel_button button, const char* label);
+	// The window manager keeps the panel with opener (null: with none) from its next showing.
+	void StayWith(const BWindow* opener);
 
 	// Shows another folder; the old one stays when the new one cannot be read.
 	status_t SetDirectory(const entry_ref& folder);

@@ -135,6 +135,13 @@ public:
 	virtual void SetLook(native_window_id id, window_look look, window_feel feel, uint32 flags) = 0;
 	virtual void MinimizeWindow(native_window_id id, bool minimize) = 0;
 	virtual void ActivateWindow(native_window_id id) = 0;
+	// The window stays with owner (0: none) from its next showing: the window manager keeps it
+	// above owner and may place it over it.
+	virtual void SetOwner(native_window_id id, native_window_id owner)
+	{
+		(void)id;
+		(void)owner;
+	}
 	// Front first: the program's visible windows.
 	virtual std::vector<native_window_id> Stacking() = 0;
 

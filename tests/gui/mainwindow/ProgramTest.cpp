@@ -471,6 +471,21 @@ TEST_F(ProgramTest, ClicksBehindTheConfigureAlertAreDiscardedNotReplayed)
 	EXPECT_TRUE(WaitUntil([&] { return Names(fOutput).size() == 2; }, 20000000));
 }
 
+TEST_F(ProgramTest, TheOpenPanelStaysWithTheWindowThatOpenedIt)
+{
+	WriteSettings(TypeOf("PNG image"), false);
+	ASSERT_NO_FATAL_FAILURE(Start());
+	Key("ctrl+o"); // File > Open Images
+	std::string panel;
+	ASSERT_TRUE(WaitUntil(
+	    [&] { return !(panel = VisibleWindow("Quernix: Open files")).empty(); }, 5000000));
+	std::string owner = Output("xprop -id " + panel + " WM_TRANSIENT_FOR");
+	size_t hex = owner.find("0x");
+	ASSERT_NE(hex, std::string::npos) << "the panel stays with the window: " << owner;
+	EXPECT_EQ(strtoul(owner.c_str() + hex, nullptr, 16), strtoul(WindowId().c_str(), nullptr, 10))
+	    << owner;
+}
+
 TEST_F(ProgramTest, HelpDocumentationFromTheKeyboardOpensTheManualInTheBrowser)
 {
 	WriteSettings(TypeOf("PNG image"), false);

@@ -76,6 +76,7 @@ struct XWindow {
 	bool extentsKnown = false;      // from _NET_FRAME_EXTENTS
 	BPoint wanted;                  // where the program placed the content area
 	bool placePending = false;      // the window manager may not have put it there yet
+	native_window_id owner = 0;     // the window it stays with, set by the program
 	XIC ic = nullptr;
 	GC gc = nullptr;
 	XImage* image = nullptr;
@@ -97,6 +98,7 @@ public:
 	                              DisplayListener* listener) override;
 	void DestroyWindow(native_window_id id) override;
 	void ShowWindow(native_window_id id, bool show) override;
+	void SetOwner(native_window_id id, native_window_id owner) override;
 	void MoveWindow(native_window_id id, BPoint leftTop) override;
 	void ResizeWindow(native_window_id id, float width, float height) override;
 	void SetTitle(native_window_id id, const char* title) override;
@@ -463,8 +465,12 @@ void X11Backend::ShowWindow(native_window_id id, bool show)
 		// the window manager has framed it.
 		window->wanted = window->traits.frame.LeftTop();
 		window->placePending = true;
-		// A modal or floating window stays with a normal window of ours, the most recent.
-		if (window->traits.feel != B_NORMAL_WINDOW_FEEL) {
+		// A window stays with the owner the program gave it, otherwise a modal or floating one
+		// with a normal window of ours, the most recent.
+		XWindow* owner = window->owner != 0 ? Find(window->owner) : nullptr;
+		if (owner != nullptr && owner != window) {
+			XSetTransientForHint(fDisplay, window->xid, owner->xid);
+		} else if (window->traits.feel != B_NORMAL_WINDOW_FEEL) {
 			for (auto it = fWindows.rbegin(); it != fWindows.rend(); ++it) {
 				XWindow& other = it->second;
 				if (&other != window && other.visible &&
@@ -481,6 +487,14 @@ void X11Backend::ShowWindow(native_window_id id, bool show)
 		XWithdrawWindow(fDisplay, window->xid, fScreen);
 	}
 	XFlush(fDisplay);
+}
+
+void X11Backend::SetOwner(native_window_id id, native_window_id owner)
+{
+	std::lock_guard<std::mutex> lock(fLock);
+	XWindow* window = Find(id);
+	if (window != nullptr)
+		window->owner = owner;
 }
 
 void X11Backend::MoveWindow(native_window_id id, BPoint leftTop)
