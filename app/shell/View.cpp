@@ -232,6 +232,10 @@ void View::ShowPanel(uint32 command)
 			continue;
 		if (*entry.panel == nullptr)
 			*entry.panel = MakePanel(command);
+		bool opens = command == kShowOpenImagesPanel || command == kShowOpenImageListPanel ||
+		             command == kShowOpenFilterListPanel;
+		if (opens && !fLastOpenFolder.empty())
+			SetPanelFolder(*entry.panel, fLastOpenFolder.c_str());
 		::ShowPanel(*entry.panel);
 	}
 }

@@ -148,6 +148,8 @@ private:
 	void ShowDocumentation();
 	void ShowPanel(uint32 command);
 	BFilePanel* MakePanel(uint32 command);
+	// Notes the folder of a choice in an open panel, where the next open panel opens.
+	void RememberPanelFolder(BMessage* message);
 
 	ViewSettings fSettings;
 
@@ -216,6 +218,7 @@ private:
 	BFilePanel* fSaveImageListPanel = nullptr;
 	BFilePanel* fSaveFilterListPanel = nullptr;
 	BFilePanel* fOutputFolderPanel = nullptr;
+	std::string fLastOpenFolder; // where files were last opened, empty: none yet
 
 	BTextControl* fOutputPathDisplay = nullptr;
 

@@ -141,10 +141,12 @@ void View::MessageReceived(BMessage* message)
 	case kOutputDirectoryChosen:
 		OutputFolderChosen(message);
 		break;
-	case kOpenFiles:
 	case kImagesChosen:
 	case kImageListChosen:
 	case kFilterListChosen:
+		RememberPanelFolder(message);
+		[[fallthrough]];
+	case kOpenFiles:
 	case B_REFS_RECEIVED:
 		if (!gConversionInProgress)
 			StartReader(message);
@@ -273,6 +275,14 @@ void View::StartReader(BMessage* message)
 	else
 		gDropThreadID = thread;
 	resume_thread(thread);
+}
+
+void View::RememberPanelFolder(BMessage* message)
+{
+	entry_ref ref;
+	BPath folder;
+	if (message->FindRef("refs", &ref) == B_OK && BPath(&ref).GetParent(&folder) == B_OK)
+		fLastOpenFolder = folder.Path();
 }
 
 void View::SaveList(BMessage* message, bool imageList)

@@ -147,6 +147,9 @@ protected:
 			std::ofstream(browser) << "#!/bin/sh\necho \"$1\" >'" << fInput << "/opened'\n";
 			chmod(browser.c_str(), 0755);
 			setenv("BROWSER", browser.c_str(), 1);
+			// File panels start in the working folder.
+			if (chdir(fWorkingFolder.empty() ? fInput.c_str() : fWorkingFolder.c_str()) != 0)
+				_exit(126);
 			std::string program = std::string(QUERNIX_DIR) + "/quernix";
 			execl(program.c_str(), "quernix", (char*)nullptr);
 			_exit(127);
@@ -275,6 +278,7 @@ protected:
 	std::string fInput;
 	std::string fOutput;
 	std::string fFilters;
+	std::string fWorkingFolder; // the program's, empty: fInput
 	std::vector<OutputFormat> fFormats;
 	pid_t fPid = -1;
 	std::string fLog;
@@ -484,6 +488,57 @@ TEST_F(ProgramTest, TheOpenPanelStaysWithTheWindowThatOpenedIt)
 	ASSERT_NE(hex, std::string::npos) << "the panel stays with the window: " << owner;
 	EXPECT_EQ(strtoul(owner.c_str() + hex, nullptr, 16), strtoul(WindowId().c_str(), nullptr, 10))
 	    << owner;
+}
+
+TEST_F(ProgramTest, FilesChosenInTheOpenPanelsArriveInTheListAndThePanelsShareTheirFolder)
+{
+	// The program starts in pics/sub, an empty folder.
+	mkdir((fInput + "/pics").c_str(), 0755);
+	mkdir((fInput + "/pics/sub").c_str(), 0755);
+	fWorkingFolder = fInput + "/pics/sub";
+	WritePicture(fInput + "/pics/one.ppm", 40);
+	WritePicture(fInput + "/pics/two.ppm", 40);
+	std::ofstream(fInput + "/pics/a.list") << fInput << "/pics/one.ppm\n";
+	WriteSettings(TypeOf("PNG image"), false);
+	ASSERT_NO_FATAL_FAILURE(Start());
+	auto waitPanel = [&](const char* title, std::string* panel, Frame* frame) {
+		ASSERT_TRUE(WaitUntil([&] { return !(*panel = VisibleWindow(title)).empty(); }, 5000000))
+		    << title;
+		snooze(1000000);
+		ASSERT_TRUE(GetFrame(*panel, frame));
+	};
+	auto click = [&](const Frame& frame, int x, int y, const char* clicks) {
+		Shell("xdotool mousemove --sync " + std::to_string(frame.x + x) + " " +
+		      std::to_string(frame.y + y) + " click " + clicks + " 1");
+		snooze(700000);
+	};
+	const int kRow = 17; // the height of a panel's list row; the first is 63 below its top
+
+	// File > Open Images, then Parent, then two.ppm (after sub, a.list and one.ppm).
+	std::string panel;
+	Frame frame;
+	Key("ctrl+o");
+	ASSERT_NO_FATAL_FAILURE(waitPanel("Quernix: Open files", &panel, &frame));
+	click(frame, 39, 17, "");                          // "Parent"
+	click(frame, 100, 63 + 3 * kRow, "--repeat 2 --delay 80"); // two.ppm
+	ASSERT_TRUE(WaitUntil([&] { return VisibleWindow("Quernix: Open files").empty(); }, 5000000));
+
+	// File > Open ImageList, from the menu, opens where files were last opened: in pics.
+	Key("alt+f");
+	ASSERT_TRUE(WaitUntil([&] { return !VisibleWindow("menu").empty(); }, 5000000));
+	Key("Down Return");
+	ASSERT_NO_FATAL_FAILURE(waitPanel("Quernix: Open ImageList", &panel, &frame));
+	click(frame, 100, 63 + 1 * kRow, "--repeat 2 --delay 80"); // a.list
+	ASSERT_TRUE(
+	    WaitUntil([&] { return VisibleWindow("Quernix: Open ImageList").empty(); }, 5000000))
+	    << "the panel opened in the folder last used";
+	snooze(1000000);
+
+	Click(380 + 170, 25 + 67); // ">>"
+	Click(660, 392);           // "Convert"
+	ASSERT_TRUE(WaitUntil([&] { return Names(fOutput).size() == 2; }, 20000000));
+	snooze(500000);
+	EXPECT_EQ(Names(fOutput), (std::vector<std::string>{"one.png", "two.png"}));
 }
 
 TEST_F(ProgramTest, HelpDocumentationFromTheKeyboardOpensTheManualInTheBrowser)
