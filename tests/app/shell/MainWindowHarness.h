@@ -3,6 +3,7 @@
 // through its messages and the screen's pointer, and quits it at the end.
 #pragma once
 
+#include "../../support/TempFolders.h"
 #include "../../support/WaitUntil.h"
 
 #include "App.h"
@@ -56,16 +57,6 @@ inline void RemoveTree(const std::string& path)
 	std::string command = "rm -rf '" + path + "'";
 	if (system(command.c_str()) != 0)
 		ADD_FAILURE() << "could not remove " << path;
-}
-
-// A fresh folder for one test's files.
-inline std::string TempFolder(const char* tag)
-{
-	std::string pattern = std::string("/tmp/quernix-") + tag + "-XXXXXX";
-	std::vector<char> name(pattern.begin(), pattern.end());
-	name.push_back('\0');
-	const char* made = mkdtemp(name.data());
-	return made != nullptr ? std::string(made) : std::string();
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes)

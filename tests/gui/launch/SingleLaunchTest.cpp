@@ -1,5 +1,6 @@
 // Single launch under Xvfb: while the program runs, starting it again with files hands them to
 // the running program, whose image list takes them, and the second start ends at once.
+#include "../../support/TempFolders.h"
 #include "../../support/WaitUntil.h"
 
 #include "App.h"
@@ -28,15 +29,6 @@
 extern char** environ;
 
 namespace {
-
-std::string MakeFolder(const char* tag)
-{
-	std::string pattern = std::string("/tmp/quernix-") + tag + "-XXXXXX";
-	std::vector<char> name(pattern.begin(), pattern.end());
-	name.push_back('\0');
-	const char* made = mkdtemp(name.data());
-	return made != nullptr ? made : "";
-}
 
 void WritePicture(const std::string& path)
 {
@@ -124,7 +116,7 @@ protected:
 
 TEST_F(SingleLaunch, ASecondStartHandsItsFilesToTheRunningProgram)
 {
-	std::string folder = MakeFolder("launch");
+	std::string folder = TempFolder("launch");
 	WritePicture(folder + "/first.ppm");
 	WritePicture(folder + "/second.ppm");
 	// One path given whole, one relative to the second start's folder.

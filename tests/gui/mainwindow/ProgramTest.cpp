@@ -17,6 +17,7 @@
 
 #include "../../kits/interface/x11/PeerPrograms.h"
 #include "../../support/TestVideos.h"
+#include "../../support/TempFolders.h"
 #include "../../support/WaitUntil.h"
 
 #include <algorithm>
@@ -40,14 +41,6 @@ namespace {
 // Where the program's window is placed (its content area's top left corner on the screen).
 const int kLeft = 300;
 const int kTop = 200;
-
-std::string TempFolder(const char* tag)
-{
-	std::string pattern = std::string("/tmp/quernix-gui-") + tag + "-XXXXXX";
-	std::vector<char> name(pattern.begin(), pattern.end());
-	name.push_back('\0');
-	return mkdtemp(name.data()) != nullptr ? std::string(name.data()) : std::string();
-}
 
 // Red in the left half, blue in the right half.
 void WritePicture(const std::string& path, int size)

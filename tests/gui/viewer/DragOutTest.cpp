@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "../../kits/interface/x11/PeerPrograms.h"
+#include "../../support/TempFolders.h"
 #include "../../support/WaitUntil.h"
 
 #include <dirent.h>
@@ -29,14 +30,6 @@ namespace {
 
 const int kPictureWidth = 200;
 const int kPictureHeight = 150;
-
-std::string TempFolder(const char* tag)
-{
-	std::string pattern = std::string("/tmp/quernix-drag-") + tag + "-XXXXXX";
-	std::vector<char> name(pattern.begin(), pattern.end());
-	name.push_back('\0');
-	return mkdtemp(name.data()) != nullptr ? std::string(name.data()) : std::string();
-}
 
 // Pixel (x, y) has red x and green y.
 void WritePicture(const std::string& path)
