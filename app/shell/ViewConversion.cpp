@@ -6,6 +6,7 @@
 #include "FilterListView.h"
 #include "ImageListView.h"
 #include "InfoAlert.h"
+#include "TranslatorSettingsWindow.h"
 
 #include <BatchConverter.h>
 #include <ConversionGlobals.h>
@@ -111,27 +112,13 @@ void View::TranslatorSettings()
 {
 	BMenuItem* marked = fFormatField->Menu()->FindMarked();
 	OutputFormat format;
-	BView* view = nullptr;
-	BRect frame(0, 0, 239, 239);
-	status_t status = B_BAD_VALUE;
-	if (marked != nullptr && ResolveFormat(fRoster, marked->Label(), &format))
-		status = fRoster->MakeConfigurationView(format.translator, nullptr, &view, &frame);
-	if (status != B_OK || view == nullptr) {
-		if (status == B_OK)
-			status = B_ERROR;
-		ShowInfoAlert(strerror(status));
+	if (marked == nullptr || !ResolveFormat(fRoster, marked->Label(), &format)) {
+		ShowInfoAlert(strerror(B_BAD_VALUE));
 		return;
 	}
-	BLooper* looper = nullptr;
-	if (sTranslatorWindow.Target(&looper), looper != nullptr && sTranslatorWindow.LockTarget())
-		looper->Quit();
-	BWindow* window = new BWindow(frame, "Translator Settings", B_TITLED_WINDOW,
-	                              B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_CLOSE_ON_ESCAPE);
-	view->MoveTo(0, 0);
-	view->ResizeTo(frame.Width(), frame.Height());
-	window->AddChild(view);
 	BRect screen = BScreen(B_MAIN_SCREEN_ID).Frame();
-	window->MoveTo(screen.Width() * 0.5f - 120, screen.Height() * 0.5f - 120);
-	window->Show();
-	sTranslatorWindow = BMessenger(window);
+	ShowTranslatorSettings(format.translator, BRect(0, 0, 239, 239),
+	                       B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_CLOSE_ON_ESCAPE,
+	                       BPoint(screen.Width() * 0.5f - 120, screen.Height() * 0.5f - 120),
+	                       &sTranslatorWindow);
 }

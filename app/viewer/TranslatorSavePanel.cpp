@@ -1,6 +1,7 @@
 #include "TranslatorSavePanel.h"
 
 #include "InfoAlert.h"
+#include "TranslatorSettingsWindow.h"
 #include "TranslatorMenuItem.h"
 
 #include <OutputFormat.h>
@@ -191,23 +192,6 @@ void TranslatorSavePanel::TranslatorSettings()
 	TranslatorMenuItem* item = GetCurrentMenuItem();
 	if (item == nullptr)
 		return;
-	BView* view = nullptr;
-	BRect extent = kSettingsExtent;
-	status_t status = BTranslatorRoster::Default()->MakeConfigurationView(item->Translator(),
-	                                                                      nullptr, &view, &extent);
-	if (status != B_OK || view == nullptr) {
-		delete view;
-		ShowInfoAlert(strerror(status != B_OK ? status : B_ERROR));
-		return;
-	}
-	if (fConfigMessenger.LockTarget())
-		fConfigWindow->Quit();
-	fConfigWindow = new BWindow(extent, "Translator Settings", B_TITLED_WINDOW_LOOK,
-	                            B_NORMAL_WINDOW_FEEL, B_NOT_ZOOMABLE | B_NOT_RESIZABLE);
-	view->MoveTo(0, 0);
-	view->ResizeTo(extent.Width(), extent.Height());
-	fConfigWindow->AddChild(view);
-	fConfigWindow->MoveTo(100, 100);
-	fConfigWindow->Show();
-	fConfigMessenger = BMessenger(fConfigWindow);
+	ShowTranslatorSettings(item->Translator(), kSettingsExtent, B_NOT_ZOOMABLE | B_NOT_RESIZABLE,
+	                       BPoint(100, 100), &fConfigMessenger);
 }

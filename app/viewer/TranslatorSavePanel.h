@@ -43,9 +43,8 @@ private:
 	// The save message for the marked format, handed to the panel.
 	void UpdateSaveMessage();
 
-	BWindow* fConfigWindow = nullptr;
 	BPopUpMenu* fFormatMenu = nullptr;
 	BMenuField* fFormatField = nullptr;
 	uint32 fSaveCode;
-	BMessenger fConfigMessenger; // tells whether fConfigWindow is still open
+	BMessenger fConfigMessenger; // the settings window shown last
 };
