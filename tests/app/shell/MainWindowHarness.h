@@ -158,9 +158,13 @@ protected:
 		fWindow->Unlock();
 	}
 
+	// Until no reader runs: a reader holds the drop semaphore to its last step.
 	void WaitReadersDone()
 	{
 		EXPECT_TRUE(WaitUntil([] { return !gDirDropInProgress; }));
+		if (gDropSemaphore >= 0 &&
+		    acquire_sem_etc(gDropSemaphore, 1, B_RELATIVE_TIMEOUT, 10000000) == B_OK)
+			release_sem(gDropSemaphore);
 		if (fWindow != nullptr && fMessenger.IsValid())
 			HeadlessScreen::WaitForIdle(fWindow);
 	}

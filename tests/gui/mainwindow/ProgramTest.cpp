@@ -225,7 +225,7 @@ protected:
 	{
 		std::string id = WindowId();
 		if (!id.empty())
-			Shell("xdotool key --window " + id + " " + keys);
+			KeysTo(id, keys);
 	}
 
 	// Drags the folder from the GTK source onto the image box.
@@ -457,7 +457,7 @@ TEST_F(ProgramTest, ClicksBehindTheConfigureAlertAreDiscardedNotReplayed)
 	Click(660, 392);           // "Convert", behind the alert
 	Click(380 + 170, 25 + 67); // ">>" again
 	Key("ctrl+q");
-	Shell("xdotool key --window " + alert + " Return");
+	KeysTo(alert, "Return");
 	ASSERT_TRUE(WaitUntil([&] { return VisibleWindow("Mirror Configure").empty(); }, 5000000));
 	snooze(2000000);
 	ASSERT_TRUE(Running()) << "the Ctrl+Q behind the alert did not quit";

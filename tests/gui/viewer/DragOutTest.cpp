@@ -107,10 +107,8 @@ protected:
 
 	void TearDown() override
 	{
-		if (fPid > 0) {
-			kill(fPid, SIGTERM);
-			waitpid(fPid, nullptr, 0);
-		}
+		EndProcess(&fManager);
+		EndProcess(&fPid);
 		system(("rm -rf '" + fFolder + "'").c_str());
 	}
 
@@ -134,8 +132,8 @@ protected:
 		ASSERT_TRUE(WaitUntil(
 		    [&] {
 			    Shell("xdotool mousemove --sync " + std::to_string(main.x + 60) + " " +
-			          std::to_string(main.y + 60) + " click 1 sleep 0.3 key --window " +
-			          VisibleWindow("Quernix") + " ctrl+s");
+			          std::to_string(main.y + 60) + " click 1 sleep 0.3");
+			    KeysTo(VisibleWindow("Quernix"), "ctrl+s");
 			    return WaitUntil([] { return !VisibleWindow("p.ppm").empty(); }, 2000000);
 		    },
 		    15000000));
@@ -180,6 +178,7 @@ protected:
 
 	std::string fFolder;
 	pid_t fPid = -1;
+	pid_t fManager = -1; // a file manager the test started
 	Frame fViewer;
 };
 
@@ -206,8 +205,8 @@ TEST_F(DragOutTest, AFileManagersFolderGetsTheClippingAsAFile)
 {
 	OpenViewerAndSelect();
 	std::string folder = TempFolder("dest");
-	pid_t manager = fork();
-	if (manager == 0) {
+	fManager = fork();
+	if (fManager == 0) {
 		execlp("pcmanfm", "pcmanfm", "--no-desktop", folder.c_str(), (char*)nullptr);
 		_exit(127);
 	}
@@ -220,16 +219,22 @@ TEST_F(DragOutTest, AFileManagersFolderGetsTheClippingAsAFile)
 	snooze(800000);
 	DragSelectionTo(950, 650);
 	Shell("xdotool mouseup 1");
+	// The file manager may copy the file in after the drop: until it reads whole.
 	std::vector<std::string> names;
-	EXPECT_TRUE(WaitUntil([&] { return !(names = Names(folder)).empty(); }, 15000000));
+	std::unique_ptr<BBitmap> clip;
+	EXPECT_TRUE(WaitUntil(
+	    [&] {
+		    names = Names(folder);
+		    if (names.size() != 1)
+			    return false;
+		    clip.reset(BTranslationUtils::GetBitmapFile((folder + "/" + names[0]).c_str()));
+		    return clip != nullptr;
+	    },
+	    15000000));
 	ASSERT_EQ(names.size(), 1u);
 	EXPECT_EQ(names[0].compare(0, 10, "p.ppm Clip"), 0) << names[0];
-	std::unique_ptr<BBitmap> clip(
-	    BTranslationUtils::GetBitmapFile((folder + "/" + names[0]).c_str()));
 	ExpectTheClip(clip.get());
 	EXPECT_TRUE(Running());
-	kill(manager, SIGTERM);
-	waitpid(manager, nullptr, 0);
 	system(("rm -rf '" + folder + "'").c_str());
 }
 

@@ -46,6 +46,18 @@ inline std::string VisibleWindow(const char* name)
 	return id;
 }
 
+// Types keys into a window. xdotool types into the focused window through the server's
+// keyboard and sends events to any other, choosing at each key: when a key moves the focus (a
+// panel opens, an alert closes), its release would be sent and the server would go on holding
+// the key down, repeating it into whatever has the focus next. So a sequence goes one way.
+inline void KeysTo(const std::string& id, const std::string& keys)
+{
+	std::string focused = Output("xdotool getwindowfocus");
+	while (!focused.empty() && focused.back() == '\n')
+		focused.pop_back();
+	Shell(focused == id ? "xdotool key " + keys : "xdotool key --window " + id + " " + keys);
+}
+
 struct Frame {
 	int x = 0, y = 0, width = 0, height = 0;
 };
@@ -65,6 +77,24 @@ inline bool GetFrame(const std::string& id, Frame* frame)
 		                  : &frame->height) = value;
 	}
 	return true;
+}
+
+// Asks a child process to end, and kills it when it has not within five seconds.
+inline void EndProcess(pid_t* pid)
+{
+	if (*pid <= 0)
+		return;
+	kill(*pid, SIGTERM);
+	bigtime_t deadline = system_time() + 5000000;
+	while (waitpid(*pid, nullptr, WNOHANG) == 0) {
+		if (system_time() > deadline) {
+			kill(*pid, SIGKILL);
+			waitpid(*pid, nullptr, 0);
+			break;
+		}
+		snooze(20000);
+	}
+	*pid = -1;
 }
 
 // A GTK peer script, running beside the test.
