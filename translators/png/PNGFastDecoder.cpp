@@ -1,0 +1,166 @@
+#include "PNGFastDecoder.h"
+
+#include "PNGChunks.h"
+#include "PNGDestination.h"
+#include "PNGRowConverter.h"
+#include "PNGRowFilters.h"
+#include "PNGSettings.h"
+#include "PNGSizeCheck.h"
+
+#include <DataIO.h>
+#include <ExifTags.h>
+#include <ReaderSupport.h>
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace {
+
+struct DecompressorDeleter {
+	void operator()(libdeflate_decompressor* decompressor) const
+	{
+		libdeflate_free_decompressor(decompressor);
+	}
+};
+
+// Inflates the pixel data into the filtered rows, each with its filter type byte. False when the
+// data does not fill them exactly (libpng reads some such streams with a warning: they are left
+// to it) or, with *noMemory, when there is no memory.
+bool inflatePixels(const PNGBlock& pixels, uint8* rows, size_t size, bool* noMemory)
+{
+	std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+	    libdeflate_alloc_decompressor());
+	if (decompressor == NULL) {
+		*noMemory = true;
+		return false;
+	}
+	size_t used = 0;
+	return libdeflate_zlib_decompress_ex(decompressor.get(), pixels.data, pixels.length, rows, size,
+	                                     &used, NULL) == LIBDEFLATE_SUCCESS &&
+	       used == pixels.length;
+}
+
+bool knownFilters(const uint8* rows, size_t stride, uint32 height)
+{
+	for (uint32 y = 0; y < height; y++) {
+		if (rows[(size_t)y * stride] > 4)
+			return false;
+	}
+	return true;
+}
+
+status_t writeRows(const PNGChunks& chunks, uint8* rows, PNGDestination* output)
+{
+	const PNGHeader& header = chunks.header;
+	size_t rowBytes = header.RowBytes();
+	uint32 bytesPerPixel = std::max<uint32>(1, header.BitsPerPixel() / 8);
+	std::unique_ptr<uint8[]> zeros(new (std::nothrow) uint8[rowBytes]());
+	if (zeros == NULL)
+		return B_NO_MEMORY;
+	PNGRowConverter converter(chunks);
+	const uint8* above = zeros.get();
+	for (uint32 y = 0; y < header.height; y++) {
+		uint8* row = rows + (size_t)y * (rowBytes + 1);
+		png_unfilter_row(row[0], row + 1, above, rowBytes, bytesPerPixel);
+		uint8* out = output->Row(y);
+		if (out == NULL)
+			return B_NO_MEMORY;
+		converter.Convert(row + 1, out);
+		if (output->CommitRow(y) != B_OK)
+			return B_IO_ERROR;
+		above = row + 1;
+	}
+	return output->Finish();
+}
+
+enum class Outcome { kDecoded, kLeftToLibpng };
+
+// The steps of png_fast_read; the caller rewinds the source when the file is left to libpng.
+Outcome decode(BPositionIO* source, off_t start, BMessage* ioExtension, BPositionIO* destination,
+               status_t* status)
+{
+	// The header's size is checked before the file is read into memory.
+	uint8 head[33];
+	PNGHeader header;
+	if (source->Read(head, sizeof(head)) != (ssize_t)sizeof(head))
+		return Outcome::kLeftToLibpng;
+	PNGVerdict verdict = png_read_header(head, sizeof(head), &header);
+	if (verdict == PNGVerdict::kUnsupported)
+		return Outcome::kLeftToLibpng;
+	off_t fileSize = -1;
+	if (source->GetSize(&fileSize) == B_OK)
+		fileSize -= start;
+	else
+		fileSize = -1;
+	if (verdict == PNGVerdict::kDamaged ||
+	    png_check_size(header.width, header.height, header.BitsPerPixel(), fileSize) != B_OK) {
+		*status = B_ILLEGAL_DATA;
+		return Outcome::kDecoded;
+	}
+
+	size_t size = 0;
+	if (source->Seek(start, SEEK_SET) != start)
+		return Outcome::kLeftToLibpng;
+	std::unique_ptr<uint8[]> file = BPrivate::read_rest_of_source(source, &size);
+	if (file == NULL)
+		return Outcome::kLeftToLibpng;
+	PNGChunks chunks;
+	verdict = png_walk_chunks(file.get(), size, ioExtension != NULL, &chunks);
+	if (verdict == PNGVerdict::kUnsupported)
+		return Outcome::kLeftToLibpng;
+	if (verdict == PNGVerdict::kDamaged) {
+		*status = B_ILLEGAL_DATA;
+		return Outcome::kDecoded;
+	}
+
+	size_t stride = header.RowBytes() + 1;
+	std::unique_ptr<uint8[]> rows(new (std::nothrow) uint8[stride * header.height]);
+	bool noMemory = rows == NULL;
+	if (noMemory || !inflatePixels(chunks.pixels, rows.get(), stride * header.height, &noMemory)) {
+		if (!noMemory)
+			return Outcome::kLeftToLibpng;
+		*status = B_NO_MEMORY;
+		return Outcome::kDecoded;
+	}
+	if (!knownFilters(rows.get(), stride, header.height)) {
+		*status = B_ILLEGAL_DATA;
+		return Outcome::kDecoded;
+	}
+
+	// Only an eXIf chunk before the pixels can turn the picture; one after them stays as it is.
+	int32 orientation = 1;
+	if (chunks.exifBeforePixels && png_settings().Value(kPNGOrientation, ioExtension) != 0)
+		orientation = exif_orientation(chunks.exif.data, chunks.exif.length);
+	PictureMetadata metadata;
+	if (ioExtension != NULL) {
+		metadata.exif.assign(chunks.exif.data, chunks.exif.data + chunks.exif.length);
+		metadata.xmp.assign(chunks.xmp.data, chunks.xmp.data + chunks.xmp.length);
+	}
+	file.reset(); // the picture takes its place
+
+	PNGDestination output(destination, orientation);
+	*status = output.Begin(header.width, header.height,
+	                       (header.colorType & 4) != 0 || chunks.hasTransparency);
+	if (*status == B_OK)
+		*status = writeRows(chunks, rows.get(), &output);
+	if (*status == B_OK)
+		*status = output.HandOver(&metadata, ioExtension);
+	return Outcome::kDecoded;
+}
+
+} // namespace
+
+bool png_fast_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination,
+                   status_t* status)
+{
+	off_t start = source->Position();
+	if (start < 0)
+		return false;
+	if (decode(source, start, ioExtension, destination, status) == Outcome::kDecoded)
+		return true;
+	source->Seek(start, SEEK_SET);
+	return false;
+}
