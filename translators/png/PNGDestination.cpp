@@ -5,24 +5,35 @@
 
 #include <new>
 
-PNGDestination::PNGDestination(BPositionIO* destination, int32 orientation)
-    : fWriter(destination), fOrientation(orientation)
-{
-}
+PNGDestination::PNGDestination(BPositionIO* destination) : fWriter(destination) {}
 
-status_t PNGDestination::Begin(uint32 width, uint32 height, bool alpha)
+status_t PNGDestination::Begin(uint32 width, uint32 height, bool alpha, int32 orientation)
 {
+	color_space space = alpha ? B_RGBA32 : B_RGB32;
+	if (fBegun) {
+		return width == fWidth && height == fHeight && space == fSpace &&
+		               orientation == fOrientation
+		           ? B_OK
+		           : B_ERROR;
+	}
 	fWidth = width;
 	fHeight = height;
-	fSpace = alpha ? B_RGBA32 : B_RGB32;
-	if (fOrientation == 1)
-		return fWriter.Begin((int32)width, (int32)height, fSpace);
-	fStored.reset(new (std::nothrow) uint8[(size_t)width * 4 * height]);
-	return fStored != NULL ? B_OK : B_NO_MEMORY;
+	fSpace = space;
+	fOrientation = orientation;
+	status_t status = B_OK;
+	if (orientation == 1) {
+		status = fWriter.Begin((int32)width, (int32)height, fSpace);
+	} else {
+		fStored.reset(new (std::nothrow) uint8[(size_t)width * 4 * height]);
+		status = fStored != NULL ? B_OK : B_NO_MEMORY;
+	}
+	fBegun = status == B_OK;
+	return status;
 }
 
 uint8* PNGDestination::Row(uint32 y)
 {
+	fWholeImage = false;
 	if (fStored != NULL)
 		return y < fHeight ? fStored.get() + (size_t)y * fWidth * 4 : NULL;
 	return fWriter.Row((int32)y);

@@ -11,10 +11,13 @@ class BMessage;
 
 class PNGDestination {
 public:
-	PNGDestination(BPositionIO* destination, int32 orientation);
+	explicit PNGDestination(BPositionIO* destination);
 
-	// A width × height picture of 4-byte pixels, B_RGBA32 with alpha, B_RGB32 without.
-	status_t Begin(uint32 width, uint32 height, bool alpha);
+	// A width × height picture of 4-byte pixels, B_RGBA32 with alpha, B_RGB32 without, that
+	// orientation turns upright. Begun again with the same picture (one decoder leaving the
+	// rest to another), it stays as it is.
+	status_t Begin(uint32 width, uint32 height, bool alpha, int32 orientation);
+	bool Begun() const { return fBegun; }
 
 	// Row by row from the top: fill Row(y) (NULL without memory), then CommitRow(y).
 	uint8* Row(uint32 y);
@@ -30,7 +33,8 @@ public:
 
 private:
 	BitsWriter fWriter;
-	int32 fOrientation;
+	bool fBegun = false;
+	int32 fOrientation = 1;
 	uint32 fWidth = 0;
 	uint32 fHeight = 0;
 	color_space fSpace = B_RGB32;

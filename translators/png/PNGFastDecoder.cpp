@@ -14,6 +14,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -43,35 +44,57 @@ bool inflatePixels(const PNGBlock& pixels, uint8* rows, size_t size, bool* noMem
 	       used == pixels.length;
 }
 
-bool knownFilters(const uint8* rows, size_t stride, uint32 height)
+// Where the filtered rows are inflated: at the end of the picture's own memory when they fit
+// there (the converted rows, 4 bytes a pixel, never overtake the rows still to be read), in a
+// buffer of their own otherwise.
+struct FilteredRows {
+	uint8* rows = NULL;
+	std::unique_ptr<uint8[]> buffer;
+	uint8* picture = NULL; // the picture's memory, when the rows are in it
+	size_t pictureRowBytes = 0;
+};
+
+status_t placeRows(const PNGHeader& header, PNGDestination* output, FilteredRows* place)
 {
-	for (uint32 y = 0; y < height; y++) {
-		if (rows[(size_t)y * stride] > 4)
-			return false;
+	size_t stride = header.RowBytes() + 1;
+	size_t size = stride * header.height;
+	if (stride <= (size_t)header.width * 4) {
+		place->picture = output->Image(&place->pictureRowBytes);
+		if (place->picture != NULL && place->pictureRowBytes >= stride) {
+			place->rows = place->picture + place->pictureRowBytes * header.height - size;
+			return B_OK;
+		}
+		place->picture = NULL;
 	}
-	return true;
+	place->buffer.reset(new (std::nothrow) uint8[size]);
+	place->rows = place->buffer.get();
+	return place->rows != NULL ? B_OK : B_NO_MEMORY;
 }
 
-status_t writeRows(const PNGChunks& chunks, uint8* rows, PNGDestination* output)
+status_t writeRows(const PNGChunks& chunks, const FilteredRows& place, PNGDestination* output)
 {
 	const PNGHeader& header = chunks.header;
 	size_t rowBytes = header.RowBytes();
 	uint32 bytesPerPixel = std::max<uint32>(1, header.BitsPerPixel() / 8);
-	std::unique_ptr<uint8[]> zeros(new (std::nothrow) uint8[rowBytes]());
-	if (zeros == NULL)
+	std::unique_ptr<uint8[]> rowMemory(new (std::nothrow) uint8[2 * rowBytes]());
+	if (rowMemory == NULL)
 		return B_NO_MEMORY;
+	uint8* row = rowMemory.get();
+	uint8* above = row + rowBytes; // zeros above the first row
 	PNGRowConverter converter(chunks);
-	const uint8* above = zeros.get();
 	for (uint32 y = 0; y < header.height; y++) {
-		uint8* row = rows + (size_t)y * (rowBytes + 1);
-		png_unfilter_row(row[0], row + 1, above, rowBytes, bytesPerPixel);
-		uint8* out = output->Row(y);
+		const uint8* filtered = place.rows + (size_t)y * (rowBytes + 1);
+		memcpy(row, filtered + 1, rowBytes);
+		if (!png_unfilter_row(filtered[0], row, above, rowBytes, bytesPerPixel))
+			return B_ILLEGAL_DATA;
+		uint8* out = place.picture != NULL ? place.picture + (size_t)y * place.pictureRowBytes
+		                                   : output->Row(y);
 		if (out == NULL)
 			return B_NO_MEMORY;
-		converter.Convert(row + 1, out);
-		if (output->CommitRow(y) != B_OK)
+		converter.Convert(row, out);
+		if (place.picture == NULL && output->CommitRow(y) != B_OK)
 			return B_IO_ERROR;
-		above = row + 1;
+		std::swap(row, above);
 	}
 	return output->Finish();
 }
@@ -79,7 +102,7 @@ status_t writeRows(const PNGChunks& chunks, uint8* rows, PNGDestination* output)
 enum class Outcome { kDecoded, kLeftToLibpng };
 
 // The steps of png_fast_read; the caller rewinds the source when the file is left to libpng.
-Outcome decode(BPositionIO* source, off_t start, BMessage* ioExtension, BPositionIO* destination,
+Outcome decode(BPositionIO* source, off_t start, BMessage* ioExtension, PNGDestination* output,
                status_t* status)
 {
 	// The header's size is checked before the file is read into memory.
@@ -116,20 +139,6 @@ Outcome decode(BPositionIO* source, off_t start, BMessage* ioExtension, BPositio
 		return Outcome::kDecoded;
 	}
 
-	size_t stride = header.RowBytes() + 1;
-	std::unique_ptr<uint8[]> rows(new (std::nothrow) uint8[stride * header.height]);
-	bool noMemory = rows == NULL;
-	if (noMemory || !inflatePixels(chunks.pixels, rows.get(), stride * header.height, &noMemory)) {
-		if (!noMemory)
-			return Outcome::kLeftToLibpng;
-		*status = B_NO_MEMORY;
-		return Outcome::kDecoded;
-	}
-	if (!knownFilters(rows.get(), stride, header.height)) {
-		*status = B_ILLEGAL_DATA;
-		return Outcome::kDecoded;
-	}
-
 	// Only an eXIf chunk before the pixels can turn the picture; one after them stays as it is.
 	int32 orientation = 1;
 	if (chunks.exifBeforePixels && png_settings().Value(kPNGOrientation, ioExtension) != 0)
@@ -139,27 +148,38 @@ Outcome decode(BPositionIO* source, off_t start, BMessage* ioExtension, BPositio
 		metadata.exif.assign(chunks.exif.data, chunks.exif.data + chunks.exif.length);
 		metadata.xmp.assign(chunks.xmp.data, chunks.xmp.data + chunks.xmp.length);
 	}
-	file.reset(); // the picture takes its place
 
-	PNGDestination output(destination, orientation);
-	*status = output.Begin(header.width, header.height,
-	                       (header.colorType & 4) != 0 || chunks.hasTransparency);
+	*status = output->Begin(header.width, header.height,
+	                        (header.colorType & 4) != 0 || chunks.hasTransparency, orientation);
+	FilteredRows place;
 	if (*status == B_OK)
-		*status = writeRows(chunks, rows.get(), &output);
+		*status = placeRows(header, output, &place);
+	if (*status != B_OK)
+		return Outcome::kDecoded;
+	bool noMemory = false;
+	size_t rowsSize = (header.RowBytes() + 1) * header.height;
+	if (!inflatePixels(chunks.pixels, place.rows, rowsSize, &noMemory)) {
+		if (!noMemory)
+			return Outcome::kLeftToLibpng;
+		*status = B_NO_MEMORY;
+		return Outcome::kDecoded;
+	}
+	file.reset();
+	*status = writeRows(chunks, place, output);
 	if (*status == B_OK)
-		*status = output.HandOver(&metadata, ioExtension);
+		*status = output->HandOver(&metadata, ioExtension);
 	return Outcome::kDecoded;
 }
 
 } // namespace
 
-bool png_fast_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination,
+bool png_fast_read(BPositionIO* source, BMessage* ioExtension, PNGDestination* output,
                    status_t* status)
 {
 	off_t start = source->Position();
 	if (start < 0)
 		return false;
-	if (decode(source, start, ioExtension, destination, status) == Outcome::kDecoded)
+	if (decode(source, start, ioExtension, output, status) == Outcome::kDecoded)
 		return true;
 	source->Seek(start, SEEK_SET);
 	return false;

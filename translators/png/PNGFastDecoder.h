@@ -7,9 +7,12 @@
 
 class BMessage;
 class BPositionIO;
+class PNGDestination;
 
-// Decodes source into destination as png_read does and returns true with *status: B_OK, or
-// what the libpng path returns for the file (B_ILLEGAL_DATA for a damaged one). Returns false
-// when it leaves the file to libpng: then nothing is written and source is back where it was.
-bool png_fast_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination,
+// Decodes source into output as png_read does and returns true with *status: B_OK, or what the
+// libpng path returns for the file (B_ILLEGAL_DATA for a damaged one). Returns false when it
+// leaves the file to libpng, with source back where it was: output is then untouched, or, when
+// the pixel data turned out to be unusual (a stream longer than the rows), begun with the
+// picture that libpng is to fill.
+bool png_fast_read(BPositionIO* source, BMessage* ioExtension, PNGDestination* output,
                    status_t* status);

@@ -93,6 +93,60 @@ status_t decode(png_structp png, png_infop info, ReadContext* context, int step,
 	return B_OK;
 }
 
+// Into output, which the fast decoder may have begun already with the same picture.
+status_t readWithLibpng(BPositionIO* source, BMessage* ioExtension, PNGDestination* output)
+{
+	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL, pngError, pngWarning);
+	if (png == NULL)
+		return B_NO_MEMORY;
+	png_infop info = png_create_info_struct(png);
+	if (info == NULL) {
+		png_destroy_read_struct(&png, NULL, NULL);
+		return B_NO_MEMORY;
+	}
+
+	off_t fileSize = -1;
+	if (source->GetSize(&fileSize) != B_OK)
+		fileSize = -1;
+	else
+		fileSize -= source->Position();
+	ReadContext context = {source, output, NULL, fileSize};
+	std::unique_ptr<png_bytep[]> rows;
+	png_uint_32 width = 0, height = 0;
+	int passes = 1;
+	bool alpha = false;
+	status_t status = decode(png, info, &context, 1, &width, &height, &passes, &alpha);
+	// Only an eXIf chunk before the pixels can turn the picture; one after them stays as it is.
+	int32 orientation = 1;
+	if (status == B_OK && png_settings().Value(kPNGOrientation, ioExtension) != 0)
+		orientation = png_orientation(png, info);
+	if (status == B_OK)
+		status = output->Begin(width, height, alpha, orientation);
+	if (status == B_OK && passes > 1) {
+		size_t rowBytes = 0;
+		uint8* image = output->Image(&rowBytes);
+		rows.reset(new (std::nothrow) png_bytep[height]);
+		if (image == NULL || rows == NULL) {
+			status = B_NO_MEMORY;
+		} else {
+			for (png_uint_32 y = 0; y < height; y++)
+				rows[y] = image + (size_t)y * rowBytes;
+			context.rows = rows.get();
+		}
+	}
+	if (status == B_OK)
+		status = decode(png, info, &context, 2, &width, &height, &passes, &alpha);
+	if (status == B_OK)
+		status = output->Finish();
+	PictureMetadata metadata;
+	if (status == B_OK && ioExtension != NULL)
+		metadata = png_metadata(png, info);
+	png_destroy_read_struct(&png, &info, NULL);
+	if (status == B_OK)
+		status = output->HandOver(&metadata, ioExtension);
+	return status;
+}
+
 } // namespace
 
 status_t png_identify(BPositionIO* source, translator_info* outInfo)
@@ -111,63 +165,15 @@ status_t png_identify(BPositionIO* source, translator_info* outInfo)
 
 status_t png_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
+	PNGDestination output(destination);
 	status_t status;
-	if (png_fast_read(source, ioExtension, destination, &status))
+	if (png_fast_read(source, ioExtension, &output, &status))
 		return status;
-	return png_read_libpng(source, ioExtension, destination);
+	return readWithLibpng(source, ioExtension, &output);
 }
 
 status_t png_read_libpng(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
-	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL, pngError, pngWarning);
-	if (png == NULL)
-		return B_NO_MEMORY;
-	png_infop info = png_create_info_struct(png);
-	if (info == NULL) {
-		png_destroy_read_struct(&png, NULL, NULL);
-		return B_NO_MEMORY;
-	}
-
-	off_t fileSize = -1;
-	if (source->GetSize(&fileSize) != B_OK)
-		fileSize = -1;
-	else
-		fileSize -= source->Position();
-	ReadContext context = {source, NULL, NULL, fileSize};
-	std::unique_ptr<png_bytep[]> rows;
-	png_uint_32 width = 0, height = 0;
-	int passes = 1;
-	bool alpha = false;
-	status_t status = decode(png, info, &context, 1, &width, &height, &passes, &alpha);
-	// Only an eXIf chunk before the pixels can turn the picture; one after them stays as it is.
-	int32 orientation = 1;
-	if (status == B_OK && png_settings().Value(kPNGOrientation, ioExtension) != 0)
-		orientation = png_orientation(png, info);
-	PNGDestination output(destination, orientation);
-	context.output = &output;
-	if (status == B_OK)
-		status = output.Begin(width, height, alpha);
-	if (status == B_OK && passes > 1) {
-		size_t rowBytes = 0;
-		uint8* image = output.Image(&rowBytes);
-		rows.reset(new (std::nothrow) png_bytep[height]);
-		if (image == NULL || rows == NULL) {
-			status = B_NO_MEMORY;
-		} else {
-			for (png_uint_32 y = 0; y < height; y++)
-				rows[y] = image + (size_t)y * rowBytes;
-			context.rows = rows.get();
-		}
-	}
-	if (status == B_OK)
-		status = decode(png, info, &context, 2, &width, &height, &passes, &alpha);
-	if (status == B_OK)
-		status = output.Finish();
-	PictureMetadata metadata;
-	if (status == B_OK && ioExtension != NULL)
-		metadata = png_metadata(png, info);
-	png_destroy_read_struct(&png, &info, NULL);
-	if (status == B_OK)
-		status = output.HandOver(&metadata, ioExtension);
-	return status;
+	PNGDestination output(destination);
+	return readWithLibpng(source, ioExtension, &output);
 }

@@ -4,14 +4,20 @@
 
 namespace {
 
-// The pixel size is a constant in each of these, so that the loops of the usual 3 and 4 bytes
-// a pixel run without a division and the compiler can keep a pixel in registers.
+// The pixel size is a constant in each of these, and the pixel to the left (and above it) stays
+// in registers from one pixel to the next instead of being read back from the row just written:
+// each byte depends on the one a pixel before it, so that wait is what these loops take.
+// Rows always hold whole pixels (pictures of less than 8 bits a pixel count bytes as pixels).
 
 template <uint32 kBytes>
 void unfilterSub(uint8* row, size_t rowBytes)
 {
-	for (size_t i = kBytes; i < rowBytes; i++)
-		row[i] += row[i - kBytes];
+	uint8 left[kBytes] = {};
+	for (size_t i = 0; i < rowBytes; i += kBytes) {
+#pragma GCC unroll 8
+		for (uint32 k = 0; k < kBytes; k++)
+			left[k] = row[i + k] += left[k];
+	}
 }
 
 void unfilterUp(uint8* row, const uint8* above, size_t rowBytes)
@@ -23,10 +29,12 @@ void unfilterUp(uint8* row, const uint8* above, size_t rowBytes)
 template <uint32 kBytes>
 void unfilterAverage(uint8* row, const uint8* above, size_t rowBytes)
 {
-	for (size_t i = 0; i < kBytes && i < rowBytes; i++)
-		row[i] += above[i] >> 1;
-	for (size_t i = kBytes; i < rowBytes; i++)
-		row[i] += (uint8)(((uint32)row[i - kBytes] + above[i]) >> 1);
+	uint8 left[kBytes] = {};
+	for (size_t i = 0; i < rowBytes; i += kBytes) {
+#pragma GCC unroll 8
+		for (uint32 k = 0; k < kBytes; k++)
+			left[k] = row[i + k] += (uint8)(((uint32)left[k] + above[i + k]) >> 1);
+	}
 }
 
 inline uint8 paeth(int left, int up, int upLeft)
@@ -34,18 +42,23 @@ inline uint8 paeth(int left, int up, int upLeft)
 	int toLeft = abs(up - upLeft);
 	int toUp = abs(left - upLeft);
 	int toUpLeft = abs(left + up - 2 * upLeft);
-	if (toLeft <= toUp && toLeft <= toUpLeft)
-		return (uint8)left;
-	return (uint8)(toUp <= toUpLeft ? up : upLeft);
+	int nearer = toUp <= toUpLeft ? up : upLeft;
+	return (uint8)(toLeft <= toUp && toLeft <= toUpLeft ? left : nearer);
 }
 
 template <uint32 kBytes>
 void unfilterPaeth(uint8* row, const uint8* above, size_t rowBytes)
 {
-	for (size_t i = 0; i < kBytes && i < rowBytes; i++)
-		row[i] += above[i];
-	for (size_t i = kBytes; i < rowBytes; i++)
-		row[i] += paeth(row[i - kBytes], above[i], above[i - kBytes]);
+	uint8 left[kBytes] = {};
+	uint8 upLeft[kBytes] = {};
+	for (size_t i = 0; i < rowBytes; i += kBytes) {
+#pragma GCC unroll 8
+		for (uint32 k = 0; k < kBytes; k++) {
+			uint8 up = above[i + k];
+			left[k] = row[i + k] += paeth(left[k], up, upLeft[k]);
+			upLeft[k] = up;
+		}
+	}
 }
 
 template <uint32 kBytes>

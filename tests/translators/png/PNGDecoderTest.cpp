@@ -2,9 +2,12 @@
 // type, bit depth, row filter and transparency libpng writes; interlaced and unusual files left
 // to libpng; damaged files refused as the libpng path refuses them.
 
+#include "PNGDestination.h"
 #include "PNGFastDecoder.h"
 #include "PNGReader.h"
 
+#include <Bitmap.h>
+#include <BitmapStream.h>
 #include <DataIO.h>
 #include <Message.h>
 #include <PictureMetadata.h>
@@ -165,8 +168,9 @@ Result ReadFast(const Bytes& file, bool withMetadata = false)
 	BMemoryIO source(file.data(), file.size());
 	BMallocIO destination;
 	BMessage extension;
+	PNGDestination output(&destination);
 	result.handled =
-	    png_fast_read(&source, withMetadata ? &extension : NULL, &destination, &result.status);
+	    png_fast_read(&source, withMetadata ? &extension : NULL, &output, &result.status);
 	if (!result.handled)
 		EXPECT_EQ(source.Position(), 0) << "a file left to libpng is rewound";
 	const uint8* bits = (const uint8*)destination.Buffer();
@@ -207,6 +211,18 @@ void ExpectSameAsLibpng(const Bytes& file, bool fastHandles, bool withMetadata =
 	EXPECT_EQ(both.metadata.exif, libpng.metadata.exif);
 	EXPECT_EQ(both.metadata.xmp, libpng.metadata.xmp);
 	EXPECT_EQ(both.metadata.icc, libpng.metadata.icc);
+
+	// Straight into a bitmap, as a batch reads.
+	BMemoryIO source(file.data(), file.size());
+	BBitmapStream stream;
+	ASSERT_EQ(png_read(&source, NULL, &stream), libpng.status);
+	if (libpng.status == B_OK) {
+		ASSERT_NE(stream.Bitmap(), nullptr);
+		const uint8* bits = (const uint8*)stream.Bitmap()->Bits();
+		EXPECT_TRUE(Bytes(bits, bits + stream.Bitmap()->BitsLength()) ==
+		            Bytes(libpng.bits.begin() + B_TRANSLATOR_BITMAP_HEADER_SIZE, libpng.bits.end()))
+		    << "the bitmaps differ";
+	}
 }
 
 const Layout kLayouts[] = {
