@@ -120,6 +120,58 @@ bool readPalette(const uint8* data, uint32 length, PNGChunks* chunks)
 	return true;
 }
 
+// Where the IDAT chunks' data is being joined.
+struct PixelJoin {
+	uint8* end = NULL;
+	bool ended = false; // another chunk came after them
+};
+
+// Takes in what a chunk (but IEND) says; false when the file is to be left to libpng.
+bool readChunk(const uint8* type, uint8* data, uint32 length, bool wantMetadata, PixelJoin* join,
+               PNGChunks* chunks)
+{
+	bool pixelData = isType(type, "IDAT");
+	if (join->end != NULL && !pixelData)
+		join->ended = true;
+	if (pixelData) {
+		if (join->ended || (chunks->header.colorType == 3 && chunks->paletteEntries == 0))
+			return false;
+		if (join->end == NULL) {
+			join->end = data;
+			chunks->pixels.data = data;
+		}
+		memmove(join->end, data, length);
+		join->end += length;
+		chunks->pixels.length += length;
+		return true;
+	}
+	bool beforePixels = join->end == NULL;
+	if (isType(type, "PLTE")) {
+		return chunks->paletteEntries == 0 && !chunks->hasTransparency && beforePixels &&
+		       readPalette(data, length, chunks);
+	}
+	if (isType(type, "tRNS"))
+		return !chunks->hasTransparency && beforePixels && readTransparency(data, length, chunks);
+	if (isType(type, "eXIf")) {
+		// libpng writes the chunk twice, before and after the pixels, and reads the first.
+		if (chunks->exif.data != NULL)
+			return true;
+		if (length < 2 || data[0] != data[1] || (data[0] != 'I' && data[0] != 'M') ||
+		    length > kLargestMetadataChunk)
+			return false;
+		chunks->exif = {data, length};
+		chunks->exifBeforePixels = beforePixels;
+		return true;
+	}
+	if ((type[0] & 0x20) == 0)
+		return false; // a critical chunk we do not know
+	if (wantMetadata && isType(type, "iCCP"))
+		return false;
+	if (wantMetadata && chunks->xmp.data == NULL && isXmpChunk(type, data, length))
+		return length <= kLargestMetadataChunk && xmpText(type, data, length, &chunks->xmp);
+	return true;
+}
+
 } // namespace
 
 uint32 PNGHeader::Channels() const
@@ -153,64 +205,30 @@ PNGVerdict png_read_header(const uint8* file, size_t size, PNGHeader* header)
 PNGVerdict png_walk_chunks(uint8* file, size_t size, bool wantMetadata, PNGChunks* chunks)
 {
 	PNGVerdict verdict = png_read_header(file, size, &chunks->header);
-	if (verdict != PNGVerdict::kReadable)
+	if (verdict == PNGVerdict::kDamaged)
 		return verdict;
-	uint8* joined = NULL; // where the next IDAT's data goes
-	bool pixelsEnded = false;
-	for (size_t at = kHeaderEnd;;) {
+	// A file left to libpng is still walked to its end, so that a damaged one is refused here:
+	// libpng allocates what a chunk claims before it finds the file too short for it.
+	bool leftToLibpng = verdict == PNGVerdict::kUnsupported;
+	PixelJoin join;
+	for (size_t at = isType(file + 12, "IHDR") ? kHeaderEnd : 8;;) {
 		if (size - at < 12)
 			return PNGVerdict::kDamaged; // ends before IEND
 		uint32 length = bigEndian32(file + at);
 		const uint8* type = file + at + 4;
 		uint8* data = file + at + 8;
-		if (length > 0x7fffffff || !letters(type))
-			return PNGVerdict::kUnsupported;
 		if (size - at - 12 < length)
 			return PNGVerdict::kDamaged;
 		bool critical = (type[0] & 0x20) == 0;
-		if (libdeflate_crc32(0, type, 4 + (size_t)length) != bigEndian32(data + length))
-			return critical ? PNGVerdict::kDamaged : PNGVerdict::kUnsupported;
+		bool intact = libdeflate_crc32(0, type, 4 + (size_t)length) == bigEndian32(data + length);
+		if (!intact && critical)
+			return PNGVerdict::kDamaged;
 		at += 12 + (size_t)length;
-
-		bool pixelData = isType(type, "IDAT");
-		if (joined != NULL && !pixelData)
-			pixelsEnded = true;
-		if (pixelData) {
-			if (pixelsEnded || (chunks->header.colorType == 3 && chunks->paletteEntries == 0))
-				return PNGVerdict::kUnsupported;
-			if (joined == NULL) {
-				joined = data;
-				chunks->pixels.data = data;
-			}
-			memmove(joined, data, length);
-			joined += length;
-			chunks->pixels.length += length;
-		} else if (isType(type, "IEND")) {
-			return joined != NULL && length == 0 ? PNGVerdict::kReadable : PNGVerdict::kUnsupported;
-		} else if (isType(type, "PLTE")) {
-			if (chunks->paletteEntries != 0 || chunks->hasTransparency || joined != NULL ||
-			    !readPalette(data, length, chunks))
-				return PNGVerdict::kUnsupported;
-		} else if (isType(type, "tRNS")) {
-			if (chunks->hasTransparency || joined != NULL ||
-			    !readTransparency(data, length, chunks))
-				return PNGVerdict::kUnsupported;
-		} else if (isType(type, "eXIf")) {
-			// libpng writes the chunk twice, before and after the pixels, and reads the first.
-			if (chunks->exif.data != NULL)
-				continue;
-			if (length < 2 || data[0] != data[1] || (data[0] != 'I' && data[0] != 'M') ||
-			    length > kLargestMetadataChunk)
-				return PNGVerdict::kUnsupported;
-			chunks->exif = {data, length};
-			chunks->exifBeforePixels = joined == NULL;
-		} else if (critical) {
-			return PNGVerdict::kUnsupported;
-		} else if (wantMetadata && isType(type, "iCCP")) {
-			return PNGVerdict::kUnsupported;
-		} else if (wantMetadata && chunks->xmp.data == NULL && isXmpChunk(type, data, length)) {
-			if (length > kLargestMetadataChunk || !xmpText(type, data, length, &chunks->xmp))
-				return PNGVerdict::kUnsupported;
+		if (isType(type, "IEND")) {
+			return leftToLibpng || join.end == NULL || length != 0 ? PNGVerdict::kUnsupported
+			                                                       : PNGVerdict::kReadable;
 		}
+		leftToLibpng = leftToLibpng || !intact || !letters(type) ||
+		               !readChunk(type, data, length, wantMetadata, &join, chunks);
 	}
 }

@@ -105,21 +105,21 @@ enum class Outcome { kDecoded, kLeftToLibpng };
 Outcome decode(BPositionIO* source, off_t start, BMessage* ioExtension, PNGDestination* output,
                status_t* status)
 {
-	// The header's size is checked before the file is read into memory.
+	// The header's size is checked before the file is read into memory. Files left to libpng
+	// are read and walked too, so that damaged ones never reach it.
 	uint8 head[33];
 	PNGHeader header;
 	if (source->Read(head, sizeof(head)) != (ssize_t)sizeof(head))
 		return Outcome::kLeftToLibpng;
 	PNGVerdict verdict = png_read_header(head, sizeof(head), &header);
-	if (verdict == PNGVerdict::kUnsupported)
-		return Outcome::kLeftToLibpng;
 	off_t fileSize = -1;
 	if (source->GetSize(&fileSize) == B_OK)
 		fileSize -= start;
 	else
 		fileSize = -1;
 	if (verdict == PNGVerdict::kDamaged ||
-	    png_check_size(header.width, header.height, header.BitsPerPixel(), fileSize) != B_OK) {
+	    (verdict == PNGVerdict::kReadable &&
+	     png_check_size(header.width, header.height, header.BitsPerPixel(), fileSize) != B_OK)) {
 		*status = B_ILLEGAL_DATA;
 		return Outcome::kDecoded;
 	}

@@ -445,6 +445,18 @@ TEST(PNGDecoderTest, DamagedFilesAreRefusedAsLibpngRefusesThem)
 	               {"IDAT", Compress(RawRows())},
 	               {"IEND", {}}}),
 	     true, false},
+	    {"interlaced, with a chunk claiming more than the file holds",
+	     [] {
+		     Bytes header = Header(8, 4, 8, 2);
+		     header.back() = 1;
+		     Bytes file = Assemble({{"IHDR", header},
+		                            {"tEXt", {'a', 0, 'b'}},
+		                            {"IDAT", Compress(RawRows())},
+		                            {"IEND", {}}});
+		     file[8 + 25] = 0x50; // a length of over a gigabyte
+		     return file;
+	     }(),
+	     true, true},
 	    {"unknown critical chunk",
 	     Assemble({{"IHDR", Header(8, 4, 8, 2)},
 	               {"ABCD", {1}},
