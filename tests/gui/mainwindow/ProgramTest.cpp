@@ -106,8 +106,9 @@ protected:
 			system(("rm -rf '" + folder + "'").c_str());
 	}
 
-	// Settings as a user left them: the window away from the drag source, output folder set.
-	void WriteSettings(uint32 outputType, bool deleteList)
+	// Settings as a user left them: the window away from the drag source, output folder set
+	// (fOutput unless another is given).
+	void WriteSettings(uint32 outputType, bool deleteList, const std::string& outputFolder = "")
 	{
 		SettingsFile::CreateFolders();
 		PrefsStorage prefs;
@@ -116,7 +117,8 @@ protected:
 		prefs.MaintainDirStructure.value = false;
 		prefs.DeleteImageList.value = deleteList;
 		ViewSettings view;
-		strNEWcpy(&view.OutputDirectoryPath, fOutput.c_str());
+		strNEWcpy(&view.OutputDirectoryPath,
+		          outputFolder.empty() ? fOutput.c_str() : outputFolder.c_str());
 		view.OutputGraphicType = outputType;
 		ASSERT_EQ(SettingsFile::Save(prefs, view), B_OK);
 	}
@@ -632,4 +634,23 @@ TEST_F(ProgramTest, ThePanelsOpenWhereFilesWereLastOpenedAndSavedAlsoInTheNextRu
 	ASSERT_NO_FATAL_FAILURE(
 	    saveAs("s e c o n d period p n g Return", fInput + "/saved/second.png"));
 	EXPECT_EQ(Names(fInput + "/start"), std::vector<std::string>{});
+}
+
+TEST_F(ProgramTest, TheOutputFolderChooserOpensAtTheOutputFolderOrWhatIsLeftOfIt)
+{
+	WriteSettings(TypeOf("PNG image"), false, fOutput + "gone/deeper/");
+	ASSERT_NO_FATAL_FAILURE(Start());
+	Click(380 + 322, 280 + 35); // "..." in the file options box
+	std::string panel;
+	Frame frame;
+	ASSERT_NO_FATAL_FAILURE(WaitPanel("Quernix: Select output directory", &panel, &frame));
+	// With nothing selected, the default button chooses the folder the panel shows.
+	KeysTo(panel, "Return");
+	ASSERT_TRUE(
+	    WaitUntil([&] { return VisibleWindow("Quernix: Select output directory").empty(); }));
+	Stop();
+	PrefsStorage prefs;
+	ViewSettings view;
+	ASSERT_TRUE(SettingsFile::Load(&prefs, &view));
+	EXPECT_STREQ(view.OutputDirectoryPath, fOutput.c_str()) << "the nearest folder that is left";
 }
