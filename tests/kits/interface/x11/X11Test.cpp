@@ -382,19 +382,6 @@ TEST(X11, LargeClipboardTextsGoBothWays)
 
 namespace {
 
-// The most bytes one request may carry on this display.
-size_t LargestRequest()
-{
-	Display* display = XOpenDisplay(nullptr);
-	if (display == nullptr)
-		return 0;
-	long units = XExtendedMaxRequestSize(display);
-	if (units == 0)
-		units = XMaxRequestSize(display);
-	XCloseDisplay(display);
-	return (size_t)units * 4;
-}
-
 std::string FileBytes(const std::string& path)
 {
 	std::ifstream in(path, std::ios::binary);
