@@ -33,9 +33,11 @@ for file in filters/mirror translators/png docs/index.html \
 	../../share/icons/hicolor/256x256/apps/quernix.png \
 	../../share/icons/hicolor/32x32/mimetypes/text-x-vnd.Quernix-imagelist.png \
 	../../share/icons/hicolor/16x16/mimetypes/text-x-vnd.Quernix-filterlist.png \
-	../../share/man/man1/quernix-batch.1; do
+	../../share/man/man1/quernix-batch.1.gz; do
 	[ -s "$root/usr/lib/Quernix/$file" ] || fail "missing: $file"
 done
+gzip -t "$root/usr/share/man/man1/quernix-batch.1.gz" 2>/dev/null ||
+	fail "the manual page is not compressed"
 grep -qx 'Exec="/usr/lib/Quernix/quernix" %F' "$root/usr/share/applications/quernix.desktop" ||
 	fail "the desktop entry does not start the installed program"
 grep -q '^MimeType=.*image/png;' "$root/usr/share/applications/quernix.desktop" ||

@@ -415,8 +415,12 @@ TEST_F(ProgramTest, QuittingDuringABatchEndsAtOnceSavesTheSettingsAndLeavesNoPar
 	bigtime_t asked = system_time();
 	Key("ctrl+q");
 	ASSERT_TRUE(Ended(15000000)) << "the program quits during the batch";
-	// The workers' pictures in hand take a second or more each: the process does not wait.
-	EXPECT_LT(system_time() - asked, 500000) << "ends at once";
+	// The workers' pictures in hand take seconds each (6 to 10 s in all when the process
+	// waited for them); ending at once takes a fraction of a second, shown here. The bound
+	// leaves room for a busy machine and the sanitizers' exit checks.
+	bigtime_t took = system_time() - asked;
+	printf("from Ctrl+Q to the end of the process: %lld ms\n", (long long)(took / 1000));
+	EXPECT_LT(took, 3000000) << "ends at once, not after the pictures in hand";
 
 	std::vector<std::string> written = Names(fOutput);
 	EXPECT_LT(written.size(), 6u) << "quit before the batch was through";
@@ -507,10 +511,13 @@ TEST_F(ProgramTest, FilesChosenInTheOpenPanelsArriveInTheListAndThePanelsShareTh
 	};
 	const int kRow = 17; // the height of a panel's list row; the first is 63 below its top
 
-	// File > Open Images, then Parent, then two.ppm (after sub, a.list and one.ppm).
+	// File > Open Images from the menu bar, then Parent, then two.ppm (after sub, a.list and
+	// one.ppm).
 	std::string panel;
 	Frame frame;
-	Key("ctrl+o");
+	Key("alt+f");
+	ASSERT_TRUE(WaitUntil([&] { return !VisibleWindow("menu").empty(); }, 5000000));
+	Key("Return");
 	ASSERT_NO_FATAL_FAILURE(waitPanel("Quernix: Open files", &panel, &frame));
 	click(frame, 39, 17, "");                          // "Parent"
 	click(frame, 100, 63 + 3 * kRow, "--repeat 2 --delay 80"); // two.ppm

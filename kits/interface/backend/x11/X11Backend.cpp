@@ -392,16 +392,23 @@ void X11Backend::ApplyHints(XWindow* window)
 }
 
 // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status. The functions tell the
-// window manager which buttons and menu entries to offer (no maximize for a fixed size).
+// window manager what it may do to the window, the decorations which buttons to draw: a window
+// manager may draw a maximize button for a window it will not maximize (openbox does) unless
+// the decorations leave it out.
 enum {
 	kMotifFunctions = 1,
 	kMotifDecorations = 2,
-	kMotifAllDecorations = 1,
 	kMotifResize = 2,
 	kMotifMove = 4,
 	kMotifMinimize = 8,
 	kMotifMaximize = 16,
 	kMotifClose = 32,
+	kMotifDecorBorder = 2,
+	kMotifDecorResizeHandles = 4,
+	kMotifDecorTitle = 8,
+	kMotifDecorMenu = 16,
+	kMotifDecorMinimize = 32,
+	kMotifDecorMaximize = 64,
 };
 
 static long MotifFunctions(uint32 flags)
@@ -421,6 +428,20 @@ static long MotifFunctions(uint32 flags)
 	if (!fixedSize && !(flags & B_NOT_ZOOMABLE))
 		functions |= kMotifMaximize;
 	return functions;
+}
+
+static long MotifDecorations(long functions, window_look look)
+{
+	if (look == B_NO_BORDER_WINDOW_LOOK)
+		return 0;
+	long decorations = kMotifDecorBorder | kMotifDecorTitle | kMotifDecorMenu;
+	if (functions & kMotifResize)
+		decorations |= kMotifDecorResizeHandles;
+	if (functions & kMotifMinimize)
+		decorations |= kMotifDecorMinimize;
+	if (functions & kMotifMaximize)
+		decorations |= kMotifDecorMaximize;
+	return decorations;
 }
 
 void X11Backend::ApplyType(XWindow* window)
@@ -443,8 +464,9 @@ void X11Backend::ApplyType(XWindow* window)
 		XChangeProperty(fDisplay, window->xid, fAtoms.netWmState, XA_ATOM, 32, PropModeReplace,
 		                (unsigned char*)&fAtoms.stateModal, 1);
 	}
-	long motif[5] = {kMotifFunctions | kMotifDecorations, MotifFunctions(traits.flags),
-	                 traits.look == B_NO_BORDER_WINDOW_LOOK ? 0 : kMotifAllDecorations, 0, 0};
+	long functions = MotifFunctions(traits.flags);
+	long motif[5] = {kMotifFunctions | kMotifDecorations, functions,
+	                 MotifDecorations(functions, traits.look), 0, 0};
 	XChangeProperty(fDisplay, window->xid, fAtoms.motifHints, fAtoms.motifHints, 32,
 	                PropModeReplace, (unsigned char*)motif, 5);
 }

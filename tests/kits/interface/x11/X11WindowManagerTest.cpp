@@ -89,8 +89,9 @@ public:
 		return names;
 	}
 
-	// The functions the program asked the window manager to offer, in _MOTIF_WM_HINTS.
-	long MotifFunctions(Window window)
+	// A field of _MOTIF_WM_HINTS: 1 the functions the program asked the window manager to
+	// offer, 2 the decorations it asked it to draw; -1 where the hints do not give it.
+	long MotifHint(Window window, int field)
 	{
 		Atom hints = XInternAtom(fDisplay, "_MOTIF_WM_HINTS", False);
 		Atom type = 0;
@@ -98,14 +99,14 @@ public:
 		unsigned long count = 0;
 		unsigned long after = 0;
 		unsigned char* data = nullptr;
-		long functions = -1;
+		long value = -1;
 		if (XGetWindowProperty(fDisplay, window, hints, 0, 5, False, hints, &type, &format, &count,
 		                       &after, &data) == Success &&
-		    data != nullptr && format == 32 && count == 5 && (((long*)data)[0] & 1))
-			functions = ((long*)data)[1];
+		    data != nullptr && format == 32 && count == 5 && (((long*)data)[0] & field))
+			value = ((long*)data)[field];
 		if (data != nullptr)
 			XFree(data);
-		return functions;
+		return value;
 	}
 
 private:
@@ -234,8 +235,15 @@ TEST(X11WindowManager, OnlyAResizableWindowOffersToMaximize)
 		EXPECT_TRUE(offers("_NET_WM_ACTION_CLOSE")) << c.title;
 		EXPECT_TRUE(offers("_NET_WM_ACTION_MINIMIZE")) << c.title;
 		// Other window managers read only the Motif functions: maximize 16, resize 2.
-		long functions = observer.MotifFunctions(xid);
+		long functions = observer.MotifHint(xid, 1);
 		EXPECT_EQ((functions & 16) != 0, c.maximizes) << c.title << ": " << functions;
 		EXPECT_EQ((functions & 2) != 0, c.resizes) << c.title << ": " << functions;
+		// The buttons come from the decorations (openbox draws a maximize button it will not
+		// use otherwise): the maximize button 64 and the resize handles 4, never "all" (1).
+		long decorations = observer.MotifHint(xid, 2);
+		EXPECT_EQ(decorations & 1, 0) << c.title;
+		EXPECT_EQ((decorations & 64) != 0, c.maximizes) << c.title << ": " << decorations;
+		EXPECT_EQ((decorations & 4) != 0, c.resizes) << c.title << ": " << decorations;
+		EXPECT_NE(decorations & 8, 0) << c.title << ": a title bar";
 	}
 }
