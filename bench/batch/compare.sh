@@ -5,7 +5,7 @@
 # the same output settings (JPEG q90 4:2:0, the translators' defaults). Prints time ratios
 # (quernix-batch / tool; below 1 is faster) and the peak memory of each quernix-batch job.
 # Job Av is job A again with quernix-batch at vips' PNG settings (no row filter, zlib level 6),
-# against vips only: the PNG translator's settings file of a settings folder of its own.
+# against vips only, set for the run with --set (--no-settings ignores settings files).
 #
 # Jobs P and V time quernix-batch alone on eight cores (taskset -c 0-7, where the machine has
 # them): two workers against eight, JPEG -> PNG (P) and JPEG -> AVIF on the first eight pictures
@@ -33,17 +33,14 @@ export CORPUS OUTROOT="$WORK"
 # A settings folder of its own: no settings file, the translators' default settings.
 export XDG_CONFIG_HOME="$WORK/config"
 mkdir -p "$XDG_CONFIG_HOME"
-VIPS_CONFIG=$WORK/config-vips
-mkdir -p "$VIPS_CONFIG/Quernix/translators"
-printf 'png/compression=6\npng/filter=1\n' >"$VIPS_CONFIG/Quernix/translators/PNG"
 
 qx_args() {  # JOB -> the quernix-batch command line
   out="$WORK/out_qx_$1"
   common="--no-settings -j 2 --flat --overwrite -o $out"
   case $1 in
     A) echo "$QB $common -f 'PNG image' --extension png $CORPUS/jpg" ;;
-    Av) echo "env HOME=$VIPS_CONFIG XDG_CONFIG_HOME=$VIPS_CONFIG" \
-        "$QB $common -f 'PNG image' --extension png $CORPUS/jpg" ;;
+    Av) echo "$QB $common --set png/compression=6 --set png/filter=1" \
+        "-f 'PNG image' --extension png $CORPUS/jpg" ;;
     B) echo "$QB $common -f 'JPEG image' -F mirror --extension jpg $CORPUS/jpg" ;;
     C) echo "$QB $common -f 'JPEG image' -F edgelift --extension jpg $CORPUS/jpg" ;;
     D) echo "$QB $common -f 'JPEG image' --extension jpg $CORPUS/png" ;;

@@ -57,13 +57,14 @@ status_t BMallocIO::SetSize(off_t size)
 	if ((uint64)size > SIZE_MAX - fBlockSize)
 		return B_NO_MEMORY;
 	size_t newSize = ((size_t)size + fBlockSize - 1) / fBlockSize * fBlockSize;
+	bool grows = newSize > fMallocSize;
 	// Growing by at least half keeps many small writes from copying the buffer each time.
-	if (newSize > fMallocSize && newSize < fMallocSize + fMallocSize / 2 &&
-	    fMallocSize < SIZE_MAX / 2) {
+	if (grows && newSize < fMallocSize + fMallocSize / 2 && fMallocSize < SIZE_MAX / 2) {
 		size_t grown = fMallocSize + fMallocSize / 2;
 		newSize = (grown + fBlockSize - 1) / fBlockSize * fBlockSize;
 	}
-	if (newSize != fMallocSize) {
+	// Growing into the room such a step left needs no new buffer; only a cut gives room back.
+	if (grows || ((size_t)size < fLength && newSize != fMallocSize)) {
 		char* data = (char*)realloc(fData, newSize);
 		if (data == nullptr)
 			return B_NO_MEMORY;

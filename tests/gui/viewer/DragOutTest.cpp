@@ -1,6 +1,7 @@
 // The viewer's selection dragged out of the real program under Xvfb, as a user drags it: into
-// a GTK program that takes image/png, into the folder window of a real file manager (pcmanfm),
-// and a drag given up with Escape. The pictures that arrive are checked pixel by pixel.
+// a GTK program that takes image/png, or TGA data larger than one request, into the folder
+// window of a real file manager (pcmanfm), and a drag given up with Escape. The pictures that
+// arrive are checked pixel by pixel.
 #include <PrefsStorage.h>
 #include <SettingsFile.h>
 
@@ -31,13 +32,12 @@ namespace {
 const int kPictureWidth = 200;
 const int kPictureHeight = 150;
 
-// Pixel (x, y) has red x and green y.
-void WritePicture(const std::string& path)
+// Pixel (x, y) has red x and green y, each modulo 256.
+void WritePicture(const std::string& path, int width, int height)
 {
-	std::string bytes =
-	    "P6\n" + std::to_string(kPictureWidth) + " " + std::to_string(kPictureHeight) + "\n255\n";
-	for (int y = 0; y < kPictureHeight; y++) {
-		for (int x = 0; x < kPictureWidth; x++) {
+	std::string bytes = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+	for (int y = 0; y < height; y++) {
+		for (int x = 0; x < width; x++) {
 			bytes.push_back((char)x);
 			bytes.push_back((char)y);
 			bytes.push_back(7);
@@ -75,18 +75,27 @@ std::vector<std::string> Names(const std::string& folder)
 	return names;
 }
 
-// The selection the test draws, in the viewer's (1:1) view: the clip starts one pixel inside.
-const int kSelectLeft = 20, kSelectTop = 30, kSelectRight = 120, kSelectBottom = 90;
+// A selection the test draws, in the viewer's (1:1) view: the clip starts one pixel inside.
+struct Selection {
+	int left, top, right, bottom;
+};
+const Selection kSmallSelection = {20, 30, 120, 90};
 
-void ExpectTheClip(BBitmap* clip)
+// The clip's size, and its first and last pixels, which tell where it was cut.
+void ExpectTheClip(BBitmap* clip, const Selection& selection = kSmallSelection)
 {
 	ASSERT_NE(clip, nullptr);
-	EXPECT_EQ(clip->Bounds().IntegerWidth(), kSelectRight - kSelectLeft);
-	EXPECT_EQ(clip->Bounds().IntegerHeight(), kSelectBottom - kSelectTop);
+	int width = selection.right - selection.left;
+	int height = selection.bottom - selection.top;
+	ASSERT_EQ(clip->Bounds().IntegerWidth(), width);
+	ASSERT_EQ(clip->Bounds().IntegerHeight(), height);
 	const uint8* first = (const uint8*)clip->Bits();
-	EXPECT_EQ(first[2], kSelectLeft + 1) << "red is the x of the picture's pixel";
-	EXPECT_EQ(first[1], kSelectTop + 1) << "green is its y";
+	EXPECT_EQ(first[2], (uint8)(selection.left + 1)) << "red is the x of the picture's pixel";
+	EXPECT_EQ(first[1], (uint8)(selection.top + 1)) << "green is its y";
 	EXPECT_EQ(first[0], 7);
+	const uint8* last = first + (size_t)height * clip->BytesPerRow() + (size_t)width * 4;
+	EXPECT_EQ(last[2], (uint8)(selection.right + 1));
+	EXPECT_EQ(last[1], (uint8)(selection.bottom + 1));
 }
 
 class DragOutTest : public ::testing::Test {
@@ -95,7 +104,7 @@ protected:
 	{
 		ASSERT_NE(getenv("DISPLAY"), nullptr);
 		fFolder = TempFolder("in");
-		WritePicture(fFolder + "/p.ppm");
+		WritePicture(fFolder + "/p.ppm", kPictureWidth, kPictureHeight);
 		system(("rm -rf '" + SettingsFile::Folder() + "'").c_str());
 		SettingsFile::CreateFolders();
 		PrefsStorage prefs;
@@ -114,7 +123,8 @@ protected:
 
 	// Starts the program with the picture, selects it in the list and opens the viewer with
 	// Ctrl+S; then draws the selection.
-	void OpenViewerAndSelect()
+	void OpenViewerAndSelect(int pictureWidth = kPictureWidth,
+	                         const Selection& selection = kSmallSelection)
 	{
 		fPid = fork();
 		if (fPid == 0) {
@@ -145,10 +155,10 @@ protected:
 			return GetContentFrame(VisibleWindow("p.ppm"), &fViewer) && fViewer.x == before.x &&
 			       fViewer.y == before.y;
 		}));
-		ASSERT_EQ(fViewer.width, kPictureWidth) << "shown 1:1";
-		Shell("xdotool mousemove --sync " + At(kSelectLeft, kSelectTop) +
+		ASSERT_EQ(fViewer.width, pictureWidth) << "shown 1:1";
+		Shell("xdotool mousemove --sync " + At(selection.left, selection.top) +
 		      " mousedown 1 sleep 0.2 mousemove --sync " + At(70, 60) +
-		      " sleep 0.2 mousemove --sync " + At(kSelectRight, kSelectBottom) +
+		      " sleep 0.2 mousemove --sync " + At(selection.right, selection.bottom) +
 		      " sleep 0.3 mouseup 1");
 		snooze(400000);
 	}
@@ -254,4 +264,28 @@ TEST_F(DragOutTest, EscapeGivesTheDragUpAndNothingArrives)
 	DragSelectionTo(1000, 700);
 	Shell("xdotool mouseup 1");
 	EXPECT_TRUE(target.Expect("dropped ", 15000));
+}
+
+// A clip whose data one request cannot carry goes to the drop target in pieces.
+TEST_F(DragOutTest, AClipLargerThanOneRequestArrivesWhole)
+{
+	const int width = 2600;
+	const int height = 2100;
+	const Selection large = {10, 10, 2500, 2000};
+	WritePicture(fFolder + "/p.ppm", width, height);
+	std::string received = fFolder + "/received.tga";
+	Peer target({"--type", "image/x-targa", "--out", received, "--x", "3150", "--y", "300"},
+	            "drop-target.py");
+	ASSERT_TRUE(target.Expect("ready"));
+	OpenViewerAndSelect(width, large);
+	DragSelectionTo(3250, 400);
+	Shell("xdotool mouseup 1");
+	std::string rest;
+	ASSERT_TRUE(target.Expect("dropped ", 30000, &rest));
+	EXPECT_EQ(rest.substr(0, 14), "image/x-targa ");
+	EXPECT_GT(strtoul(rest.c_str() + 14, nullptr, 10), LargestRequest())
+	    << "more than one request holds";
+	std::unique_ptr<BBitmap> clip(BTranslationUtils::GetBitmapFile(received.c_str()));
+	ExpectTheClip(clip.get(), large);
+	EXPECT_TRUE(Running());
 }

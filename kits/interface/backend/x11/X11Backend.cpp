@@ -1,5 +1,6 @@
 #include "X11Backend.h"
 
+#include "SelectionSender.h"
 #include "X11Atoms.h"
 #include "X11Clipboard.h"
 #include "XdndDragSource.h"
@@ -176,6 +177,7 @@ private:
 	BPoint fDragOffset;
 
 	X11Atoms fAtoms{};
+	std::unique_ptr<SelectionSender> fSender; // for the clipboard and the drag source
 	std::unique_ptr<X11Clipboard> fClipboard;
 	std::unique_ptr<XdndDropTarget> fDropTarget;
 	std::unique_ptr<XdndDragSource> fDragSource;
@@ -211,13 +213,14 @@ bool X11Backend::Init()
 	attributes.event_mask = PropertyChangeMask;
 	fHelper = XCreateWindow(fDisplay, fRoot, -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
 	                        CopyFromParent, CWEventMask, &attributes);
-	fClipboard = std::make_unique<X11Clipboard>(fDisplay, fAtoms, fLock, fHelper);
+	fSender = std::make_unique<SelectionSender>(fDisplay, fAtoms.incr);
+	fClipboard = std::make_unique<X11Clipboard>(fDisplay, fAtoms, fLock, fHelper, *fSender);
 	fDropTarget = std::make_unique<XdndDropTarget>(fDisplay, fAtoms, fHostName);
 	XdndDragSource::Hooks hooks;
 	hooks.isOurs = [this](Window xid) { return FindX(xid) != nullptr; };
 	hooks.picture = [this] { return fDragImage; };
 	fDragSource = std::make_unique<XdndDragSource>(fDisplay, fAtoms, fRoot, fHelper, fHostName,
-	                                               std::move(hooks));
+	                                               *fSender, std::move(hooks));
 
 	if (XSupportsLocale())
 		XSetLocaleModifiers("");
@@ -925,6 +928,7 @@ void X11Backend::EventLoop()
 				HandleEvent(event, &events);
 			}
 			fDragSource->CheckTimeouts();
+			fSender->CheckTimeouts();
 			for (auto& [id, window] : fWindows) {
 				if (window.expose.IsValid()) {
 					DisplayEvent exposed;
@@ -1238,7 +1242,7 @@ bool X11Backend::HandleIncomingPiece(XPropertyEvent& event, EventList* events)
 
 void X11Backend::HandleEvent(XEvent& event, EventList* events)
 {
-	if (fDragSource->HandleEvent(event))
+	if (fSender->HandleEvent(event) || fDragSource->HandleEvent(event))
 		return;
 	switch (event.type) {
 	case SelectionRequest:

@@ -9,8 +9,9 @@ namespace BPrivate {
 // The largest text taken from another program.
 static const size_t kTextLimit = 64 * 1024 * 1024;
 
-X11Clipboard::X11Clipboard(Display* display, const X11Atoms& atoms, std::mutex& lock, Window helper)
-    : fDisplay(display), fAtoms(atoms), fLock(lock), fHelper(helper)
+X11Clipboard::X11Clipboard(Display* display, const X11Atoms& atoms, std::mutex& lock, Window helper,
+                           SelectionSender& sender)
+    : fDisplay(display), fAtoms(atoms), fLock(lock), fHelper(helper), fSender(sender)
 {
 }
 
@@ -61,22 +62,19 @@ bool X11Clipboard::GetText(std::string* text)
 
 void X11Clipboard::HandleSelectionRequest(const XSelectionRequestEvent& request)
 {
-	Atom property = RequestedProperty(request);
-	Atom answer = None;
-	if (request.selection == fAtoms.clipboard && fOwned) {
-		if (request.target == fAtoms.targets) {
-			Atom targets[] = {fAtoms.targets, fAtoms.utf8String, XA_STRING, fAtoms.textPlainUtf8};
-			XChangeProperty(fDisplay, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-			                (unsigned char*)targets, 4);
-			answer = property;
-		} else if (request.target == fAtoms.utf8String || request.target == XA_STRING ||
-		           request.target == fAtoms.textPlainUtf8) {
-			XChangeProperty(fDisplay, request.requestor, property, request.target, 8,
-			                PropModeReplace, (const unsigned char*)fText.data(), (int)fText.size());
-			answer = property;
-		}
+	bool owned = request.selection == fAtoms.clipboard && fOwned;
+	if (owned && request.target == fAtoms.targets) {
+		Atom property = RequestedProperty(request);
+		Atom targets[] = {fAtoms.targets, fAtoms.utf8String, XA_STRING, fAtoms.textPlainUtf8};
+		XChangeProperty(fDisplay, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+		                (unsigned char*)targets, 4);
+		AnswerSelectionRequest(fDisplay, request, property);
+	} else if (owned && (request.target == fAtoms.utf8String || request.target == XA_STRING ||
+	                     request.target == fAtoms.textPlainUtf8)) {
+		fSender.Send(request, request.target, fText);
+	} else {
+		AnswerSelectionRequest(fDisplay, request, None);
 	}
-	AnswerSelectionRequest(fDisplay, request, answer);
 }
 
 void X11Clipboard::HandleSelectionClear(const XSelectionClearEvent& event)

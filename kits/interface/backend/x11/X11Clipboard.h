@@ -2,6 +2,7 @@
 // the program that owns it.
 #pragma once
 
+#include "SelectionSender.h"
 #include "SelectionTransfer.h"
 #include "X11Atoms.h"
 
@@ -15,8 +16,9 @@ namespace BPrivate {
 class X11Clipboard {
 public:
 	// lock: the backend's lock over every Xlib call; helper: our window that owns the
-	// clipboard and receives its conversions.
-	X11Clipboard(Display* display, const X11Atoms& atoms, std::mutex& lock, Window helper);
+	// clipboard and receives its conversions; sender: puts our text into requestors' windows.
+	X11Clipboard(Display* display, const X11Atoms& atoms, std::mutex& lock, Window helper,
+	             SelectionSender& sender);
 
 	// Any thread; take the lock.
 	bool SetText(const std::string& text);
@@ -38,6 +40,7 @@ private:
 	const X11Atoms& fAtoms;
 	std::mutex& fLock;
 	Window fHelper;
+	SelectionSender& fSender;
 
 	std::string fText;
 	bool fOwned = false;

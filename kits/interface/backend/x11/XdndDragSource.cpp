@@ -89,9 +89,9 @@ std::string ScratchName(const std::string& name)
 } // namespace
 
 XdndDragSource::XdndDragSource(Display* display, const X11Atoms& atoms, Window root, Window window,
-                               const char* hostName, Hooks hooks)
+                               const char* hostName, SelectionSender& sender, Hooks hooks)
     : fDisplay(display), fAtoms(atoms), fRoot(root), fWindow(window), fHostName(hostName),
-      fHooks(std::move(hooks))
+      fSender(sender), fHooks(std::move(hooks))
 {
 }
 
@@ -441,14 +441,10 @@ void XdndDragSource::RunUnlocked(std::mutex& lock)
 	for (size_t i = 0; i < requests.size(); i++) {
 		Answer answer = AnswerFor(requests[i], types[i], source.get());
 		std::lock_guard<std::mutex> held(lock);
-		Atom property = None;
-		if (answer.type != None) {
-			property = RequestedProperty(requests[i].event);
-			XChangeProperty(fDisplay, requests[i].event.requestor, property, answer.type, 8,
-			                PropModeReplace, (const unsigned char*)answer.bytes.data(),
-			                (int)answer.bytes.size());
-		}
-		AnswerSelectionRequest(fDisplay, requests[i].event, property);
+		if (answer.type != None)
+			fSender.Send(requests[i].event, answer.type, std::move(answer.bytes));
+		else
+			AnswerSelectionRequest(fDisplay, requests[i].event, None);
 	}
 	if (ended && cancelled)
 		source->Cancelled();

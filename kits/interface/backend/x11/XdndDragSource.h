@@ -5,6 +5,7 @@
 // refused drop or a peer that stops answering end it cleanly.
 #pragma once
 
+#include "SelectionSender.h"
 #include "X11Atoms.h"
 
 #include "../DisplayBackend.h"
@@ -26,9 +27,10 @@ public:
 		std::function<Window()> picture;    // the window showing the drag's picture
 	};
 
-	// window: ours, never mapped; it speaks for the drag and owns XdndSelection.
+	// window: ours, never mapped; it speaks for the drag and owns XdndSelection. sender: puts
+	// the drag's data into the drop target's window.
 	XdndDragSource(Display* display, const X11Atoms& atoms, Window root, Window window,
-	               const char* hostName, Hooks hooks);
+	               const char* hostName, SelectionSender& sender, Hooks hooks);
 	~XdndDragSource();
 
 	// Lock held. Offers the drag to the windows of other programs under the pointer. The
@@ -73,6 +75,7 @@ private:
 	Window fRoot;
 	Window fWindow;
 	const char* fHostName;
+	SelectionSender& fSender;
 	Hooks fHooks;
 
 	std::shared_ptr<DragSource> fSource;

@@ -58,6 +58,15 @@ inline void KeysTo(const std::string& id, const std::string& keys)
 	Shell(focused == id ? "xdotool key " + keys : "xdotool key --window " + id + " " + keys);
 }
 
+// The most bytes one request to the display may carry, as xdpyinfo reports it; 0 when unknown.
+inline size_t LargestRequest()
+{
+	std::string info = Output("xdpyinfo");
+	const char* label = "maximum request size:";
+	size_t at = info.find(label);
+	return at == std::string::npos ? 0 : strtoul(info.c_str() + at + strlen(label), nullptr, 10);
+}
+
 struct Frame {
 	int x = 0, y = 0, width = 0, height = 0;
 };

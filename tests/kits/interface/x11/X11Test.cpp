@@ -1,8 +1,10 @@
 // The X11 display under Xvfb: clicks and keys from xdotool, the window manager's close message,
 // moves and resizes from outside, and drops from a real XDND peer (a GTK program), good and bad.
+#include "../../../support/TempFolders.h"
 #include "../../../support/WaitUntil.h"
 #include "../window/TestWindow.h"
 #include "PeerPrograms.h"
+#include "PieceReader.h"
 
 #include <Bitmap.h>
 #include <Clipboard.h>
@@ -21,7 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -374,6 +378,98 @@ TEST(X11, LargeClipboardTextsGoBothWays)
 	for (unsigned char c : text)
 		characters += (c & 0xc0) != 0x80;
 	EXPECT_EQ(length, std::to_string(characters));
+}
+
+namespace {
+
+std::string FileBytes(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void CopyToClipboard(const std::string& text)
+{
+	ASSERT_TRUE(be_clipboard->Lock());
+	be_clipboard->Clear();
+	be_clipboard->Data()->AddData("text/plain", B_MIME_TYPE, text.data(), (ssize_t)text.size());
+	ASSERT_EQ(be_clipboard->Commit(), B_OK);
+	be_clipboard->Unlock();
+}
+
+// What xclip pastes from the clipboard, through a file.
+std::string PastedByXclip(const std::string& folder)
+{
+	std::string path = folder + "/xclip.txt";
+	unlink(path.c_str());
+	Shell("timeout 20 xclip -o -selection clipboard > '" + path + "'");
+	return FileBytes(path);
+}
+
+std::string LongText(size_t size)
+{
+	std::string text;
+	for (int i = 0; text.size() < size; i++)
+		text += "line " + std::to_string(i) + " of a long text – ü\n";
+	return text;
+}
+
+} // namespace
+
+// More than the server takes in one request: the text goes in pieces, to each reader whole.
+TEST(X11, ATextLargerThanOneRequestIsPastedWholeByOtherPrograms)
+{
+	X11Window w("x11 huge clipboard");
+	WindowGuard guard(w.window);
+	std::string folder = TempFolder("clipboard-out");
+	ASSERT_FALSE(folder.empty());
+	std::string text = LongText(LargestRequest() + 3 * 1024 * 1024);
+	CopyToClipboard(text);
+
+	std::string pasted = PastedByXclip(folder);
+	EXPECT_EQ(pasted.size(), text.size()) << "xclip";
+	EXPECT_TRUE(pasted == text) << "xclip pastes the text byte for byte";
+
+	std::string saved = folder + "/gtk.txt";
+	Peer reader({"get-file", saved}, "clipboard.py");
+	ASSERT_TRUE(reader.Expect("saved", 30000));
+	pasted = FileBytes(saved);
+	EXPECT_EQ(pasted.size(), text.size()) << "GTK";
+	EXPECT_TRUE(pasted == text) << "GTK pastes the text byte for byte";
+	Shell("rm -rf '" + folder + "'");
+}
+
+// A reader that stops taking pieces holds up no other paste and is given up after a while; one
+// that vanishes midway leaves the program as it was.
+TEST(X11, AReaderThatStopsOrVanishesMidwayIsDropped)
+{
+	X11Window w("x11 stalled clipboard");
+	WindowGuard guard(w.window);
+	std::string folder = TempFolder("clipboard-stall");
+	ASSERT_FALSE(folder.empty());
+	std::string text = LongText(2 * 1024 * 1024);
+	CopyToClipboard(text);
+
+	PieceReader stalled;
+	ASSERT_TRUE(stalled.Ask()) << "a text this long comes in pieces";
+	ASSERT_GT(stalled.TakePiece(8000), 0);
+	EXPECT_TRUE(PastedByXclip(folder) == text) << "pasted whole while another reader stalls";
+
+	{
+		PieceReader vanishing;
+		ASSERT_TRUE(vanishing.Ask());
+		ASSERT_GT(vanishing.TakePiece(8000), 0);
+		vanishing.Vanish();
+	}
+	EXPECT_TRUE(PastedByXclip(folder) == text) << "and after a reader vanished";
+
+	// The piece written after the first one was taken is still there; once the program has
+	// given the reader up, taking it brings no further piece.
+	snooze(6500000);
+	EXPECT_GT(stalled.TakePiece(1000), 0);
+	EXPECT_EQ(stalled.TakePiece(1500), -1) << "the stalled transfer was given up";
+	EXPECT_TRUE(PastedByXclip(folder) == text);
+	Shell("rm -rf '" + folder + "'");
 }
 
 TEST(X11, MalformedDropsAndAVanishingPeerAreIgnored)

@@ -4,6 +4,7 @@
 #   clipboard.py set TEXT     owns the clipboard with TEXT, prints "ready", stays for a while
 #   clipboard.py set-file F   the same with the text file F holds
 #   clipboard.py get-length   prints "length:" and the number of characters of the clipboard's text
+#   clipboard.py get-file F   writes the clipboard's text to the file F as UTF-8, prints "saved"
 import sys
 
 import gi
@@ -20,6 +21,12 @@ if sys.argv[1] == "get":
 if sys.argv[1] == "get-length":
     text = clipboard.wait_for_text()
     print("length:%d" % len(text or ""), flush=True)
+    sys.exit(0)
+if sys.argv[1] == "get-file":
+    text = clipboard.wait_for_text()
+    with open(sys.argv[2], "w", encoding="utf-8", newline="") as out:
+        out.write(text or "")
+    print("saved", flush=True)
     sys.exit(0)
 
 if sys.argv[1] == "set-file":

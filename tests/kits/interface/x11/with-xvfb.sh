@@ -2,17 +2,23 @@
 # Runs a command under a private Xvfb server on a free display; DISPLAY names it while the
 # command runs. The server's answer and log stay in the current folder.
 #
-#   with-xvfb.sh [--wm openbox] command ...    (--wm: with that window manager running)
+#   with-xvfb.sh [--screen WIDTHxHEIGHT] [--wm openbox] command ...
+#     --screen: the screen's size, 1280x1024 unless given; --wm: with that window manager running
 set -u
 wm=""
-if [ "${1:-}" = "--wm" ]; then
-	wm="$2"
+screen="1280x1024"
+while [ "${1:-}" = "--wm" ] || [ "${1:-}" = "--screen" ]; do
+	if [ "$1" = "--wm" ]; then
+		wm="$2"
+	else
+		screen="$2"
+	fi
 	shift 2
-fi
+done
 number_file="./xvfb-display.$$"
 log_file="./xvfb.log"
 rm -f "$number_file"
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$number_file" 2>"$log_file" &
+Xvfb -displayfd 1 -screen 0 "${screen}x24" -nolisten tcp -noreset >"$number_file" 2>"$log_file" &
 server=$!
 tries=0
 while [ ! -s "$number_file" ]; do

@@ -1,0 +1,131 @@
+#include "SelectionSender.h"
+
+#include "SelectionTransfer.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace BPrivate {
+
+namespace {
+
+// The largest piece: well under what the smallest request limit a server may set lets through.
+const size_t kLargestPiece = 64 * 1024;
+// How long a requestor may leave a piece untaken before its transfer is given up.
+const bigtime_t kPiecePatience = 5000000;
+
+} // namespace
+
+SelectionSender::SelectionSender(Display* display, Atom incr)
+    : fDisplay(display), fIncr(incr),
+      fPieceSize(std::min(kLargestPiece, (size_t)XMaxRequestSize(display) * 4 / 2))
+{
+}
+
+void SelectionSender::Send(const XSelectionRequestEvent& request, Atom type, std::string bytes)
+{
+	Atom property = RequestedProperty(request);
+	for (size_t i = fTransfers.size(); i-- > 0;) {
+		if (fTransfers[i].requestor == request.requestor && fTransfers[i].property == property)
+			Drop(i);
+	}
+	if (bytes.size() <= fPieceSize) {
+		XChangeProperty(fDisplay, request.requestor, property, type, 8, PropModeReplace,
+		                (const unsigned char*)bytes.data(), (int)bytes.size());
+		AnswerSelectionRequest(fDisplay, request, property);
+		return;
+	}
+	// The requestor's deletions must reach us before the marker goes in.
+	if (!Watch(request.requestor)) {
+		AnswerSelectionRequest(fDisplay, request, None);
+		return;
+	}
+	long total = (long)std::min(bytes.size(), (size_t)INT_MAX);
+	XChangeProperty(fDisplay, request.requestor, property, fIncr, 32, PropModeReplace,
+	                (const unsigned char*)&total, 1);
+	Transfer transfer;
+	transfer.requestor = request.requestor;
+	transfer.property = property;
+	transfer.type = type;
+	transfer.bytes = std::move(bytes);
+	transfer.deadline = system_time() + kPiecePatience;
+	fTransfers.push_back(std::move(transfer));
+	AnswerSelectionRequest(fDisplay, request, property);
+}
+
+bool SelectionSender::HandleEvent(const XEvent& event)
+{
+	if (event.type == DestroyNotify) {
+		Window gone = event.xdestroywindow.window;
+		if (fWatched.erase(gone) == 0)
+			return false;
+		std::erase_if(fTransfers, [gone](const Transfer& t) { return t.requestor == gone; });
+		return true;
+	}
+	if (event.type != PropertyNotify)
+		return false;
+	const XPropertyEvent& property = event.xproperty;
+	for (size_t i = 0; i < fTransfers.size(); i++) {
+		Transfer& transfer = fTransfers[i];
+		if (transfer.requestor != property.window || transfer.property != property.atom)
+			continue;
+		// Our own writes come back as new values; a deletion asks for the next piece.
+		if (property.state == PropertyDelete && SendNextPiece(transfer))
+			Drop(i);
+		return true;
+	}
+	return false;
+}
+
+bool SelectionSender::SendNextPiece(Transfer& transfer)
+{
+	size_t length = std::min(fPieceSize, transfer.bytes.size() - transfer.sent);
+	XChangeProperty(fDisplay, transfer.requestor, transfer.property, transfer.type, 8,
+	                PropModeReplace, (const unsigned char*)transfer.bytes.data() + transfer.sent,
+	                (int)length);
+	XFlush(fDisplay);
+	transfer.sent += length;
+	transfer.deadline = system_time() + kPiecePatience;
+	return length == 0;
+}
+
+void SelectionSender::CheckTimeouts()
+{
+	bigtime_t now = system_time();
+	for (size_t i = fTransfers.size(); i-- > 0;) {
+		if (fTransfers[i].deadline < now)
+			Drop(i);
+	}
+}
+
+bool SelectionSender::Watch(Window requestor)
+{
+	if (fWatched.count(requestor) != 0)
+		return true;
+	XWindowAttributes attributes;
+	if (!XGetWindowAttributes(fDisplay, requestor, &attributes))
+		return false;
+	fWatched[requestor] = attributes.your_event_mask;
+	XSelectInput(fDisplay, requestor,
+	             attributes.your_event_mask | PropertyChangeMask | StructureNotifyMask);
+	return true;
+}
+
+void SelectionSender::Drop(size_t index)
+{
+	Window requestor = fTransfers[index].requestor;
+	fTransfers.erase(fTransfers.begin() + (long)index);
+	bool stillUsed =
+	    std::any_of(fTransfers.begin(), fTransfers.end(),
+	                [requestor](const Transfer& t) { return t.requestor == requestor; });
+	auto watched = fWatched.find(requestor);
+	if (stillUsed || watched == fWatched.end())
+		return;
+	XSelectInput(fDisplay, requestor, watched->second);
+	XFlush(fDisplay);
+	fWatched.erase(watched);
+}
+
+} // namespace BPrivate
