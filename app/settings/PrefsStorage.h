@@ -2,6 +2,8 @@
 // and the frame of its control. One instance, gPrefs, lives for the whole run.
 #pragma once
 
+#include "PanelFolders.h"
+
 #include <Point.h>
 #include <Rect.h>
 #include <SupportDefs.h>
@@ -55,6 +57,8 @@ public:
 	// Where feedback mail goes and the page the about window's logo opens; owned.
 	char* SupportMailAddress = nullptr;
 	char* MakerWebPage = nullptr;
+
+	PanelFolders Folders;
 };
 
 extern PrefsStorage* gPrefs;

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 static const char* const kTemporaryStem = "config";
+static const size_t kLongestText = 255; // characters of a text setting that are read back
 
 ViewSettings::ViewSettings()
 {
@@ -60,13 +61,14 @@ namespace {
 struct Reader {
 	const BNode& node;
 
-	// The text of an attribute, at most 255 characters; false when it is missing or empty.
-	bool Text(const char* name, char text[256]) const
+	// The text of an attribute, at most kLongestText characters; false when it is missing or
+	// empty.
+	bool Text(const char* name, char text[kLongestText + 1]) const
 	{
-		ssize_t read = node.ReadAttr(name, B_STRING_TYPE, 0, text, 256);
+		ssize_t read = node.ReadAttr(name, B_STRING_TYPE, 0, text, kLongestText + 1);
 		if (read <= 0)
 			return false;
-		text[std::min<ssize_t>(read, 255)] = '\0';
+		text[std::min<ssize_t>(read, kLongestText)] = '\0';
 		return true;
 	}
 	void Color(const char* name, rgb_color& color) const
@@ -77,13 +79,13 @@ struct Reader {
 	}
 	void Float(const char* name, float& value) const
 	{
-		char text[256];
+		char text[kLongestText + 1];
 		if (Text(name, text))
 			value = (float)strtod(text, nullptr);
 	}
 	void Integer(const char* name, long& value) const
 	{
-		char text[256];
+		char text[kLongestText + 1];
 		if (Text(name, text))
 			value = strtol(text, nullptr, 10);
 	}
@@ -108,9 +110,15 @@ struct Reader {
 	}
 	void String(const char* name, char*& value) const
 	{
-		char text[256];
+		char text[kLongestText + 1];
 		if (Text(name, text))
 			strNEWcpy(&value, text);
+	}
+	void Folder(const char* name, PanelFolders& folders, PanelFolders::Kind kind) const
+	{
+		char text[kLongestText + 1];
+		if (Text(name, text))
+			folders.Set(kind, text);
 	}
 };
 
@@ -148,6 +156,17 @@ struct Writer {
 	void Integer(const char* name, int32 value) { Integer(name, (long)value); }
 	void Integer(const char* name, uint32 value) { Integer(name, (long)(int32)value); }
 	void Option(const char* name, bool value) { Integer(name, value ? 1L : 0L); }
+	// A folder too long to be read back whole is kept as its longest parent that fits, never
+	// cut inside a name, where it could name another folder.
+	void Folder(const char* name, const PanelFolders& folders, PanelFolders::Kind kind)
+	{
+		std::string folder = folders.Get(kind);
+		while (folder.size() > kLongestText) {
+			size_t slash = folder.rfind('/');
+			folder.erase(slash == std::string::npos ? 0 : slash);
+		}
+		String(name, folder.c_str());
+	}
 };
 
 // Every setting of the file, by its attribute name, in the file's order; the same list reads
@@ -185,6 +204,8 @@ void EverySetting(Visitor& v, Prefs& prefs, View& view)
 	v.Option("DeleteImageList", prefs.DeleteImageList.value);
 	v.String("SupportMailAddress", prefs.SupportMailAddress);
 	v.String("MakerWebPage", prefs.MakerWebPage);
+	v.Folder("LastOpenFolder", prefs.Folders, PanelFolders::kOpenFolder);
+	v.Folder("LastSaveFolder", prefs.Folders, PanelFolders::kSaveFolder);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ public:
 	// Reads the file into the record and the view's settings; what it lacks keeps its value.
 	// False when the file cannot be opened (nothing changes then).
 	static bool Load(PrefsStorage* prefs, ViewSettings* view, const char* path = nullptr);
-	// Writes all 30 settings into a complete new file and renames it over the old one, so that
+	// Writes all 32 settings into a complete new file and renames it over the old one, so that
 	// a failed save leaves the old file whole. Nothing is written when the folder is missing.
 	static status_t Save(const PrefsStorage& prefs, const ViewSettings& view,
 	                     const char* path = nullptr);

@@ -232,12 +232,28 @@ void View::ShowPanel(uint32 command)
 			continue;
 		if (*entry.panel == nullptr)
 			*entry.panel = MakePanel(command);
-		bool opens = command == kShowOpenImagesPanel || command == kShowOpenImageListPanel ||
-		             command == kShowOpenFilterListPanel;
-		if (opens && !fLastOpenFolder.empty())
-			SetPanelFolder(*entry.panel, fLastOpenFolder.c_str());
+		std::string folder = PanelStartFolder(command);
+		if (!folder.empty())
+			SetPanelFolder(*entry.panel, folder.c_str());
 		::ShowPanel(*entry.panel);
 	}
+}
+
+// The open panels share the folder where files were last opened, and the folder chooser opens at
+// the output folder; a folder that has gone gives way to its nearest parent. Empty: where the
+// panel is.
+std::string View::PanelStartFolder(uint32 command) const
+{
+	switch (command) {
+	case kShowOpenImagesPanel:
+	case kShowOpenImageListPanel:
+	case kShowOpenFilterListPanel:
+		return gPrefs->Folders.Existing(PanelFolders::kOpenFolder);
+	case kChooseOutputDirectory:
+		return NearestExistingFolder(
+		    fSettings.OutputDirectoryPath != nullptr ? fSettings.OutputDirectoryPath : "");
+	}
+	return std::string();
 }
 
 BFilePanel* View::MakePanel(uint32 command)
@@ -258,7 +274,7 @@ BFilePanel* View::MakePanel(uint32 command)
 		return MakeSavePanel(kSaveFilterList, "Quernix: Save FilterList");
 	case kChooseOutputDirectory:
 		return MakeOpenPanel(kPanelLinks | kPanelFolders, false, kOutputDirectoryChosen,
-		                     "Quernix: Select output directory", fSettings.OutputDirectoryPath);
+		                     "Quernix: Select output directory", nullptr);
 	}
 	return nullptr;
 }

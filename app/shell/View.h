@@ -148,6 +148,7 @@ private:
 	void ShowDocumentation();
 	void ShowPanel(uint32 command);
 	BFilePanel* MakePanel(uint32 command);
+	std::string PanelStartFolder(uint32 command) const;
 	// Notes the folder of a choice in an open panel, where the next open panel opens.
 	void RememberPanelFolder(BMessage* message);
 
@@ -218,7 +219,6 @@ private:
 	BFilePanel* fSaveImageListPanel = nullptr;
 	BFilePanel* fSaveFilterListPanel = nullptr;
 	BFilePanel* fOutputFolderPanel = nullptr;
-	std::string fLastOpenFolder; // where files were last opened, empty: none yet
 
 	BTextControl* fOutputPathDisplay = nullptr;
 

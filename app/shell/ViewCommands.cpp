@@ -282,7 +282,7 @@ void View::RememberPanelFolder(BMessage* message)
 	entry_ref ref;
 	BPath folder;
 	if (message->FindRef("refs", &ref) == B_OK && BPath(&ref).GetParent(&folder) == B_OK)
-		fLastOpenFolder = folder.Path();
+		gPrefs->Folders.Set(PanelFolders::kOpenFolder, folder.Path());
 }
 
 void View::SaveList(BMessage* message, bool imageList)
@@ -322,7 +322,6 @@ void View::OutputFolderChosen(BMessage* message)
 		fOutputPathDisplay->SetText(fSettings.OutputDirectoryPath);
 		Window()->Unlock();
 	}
-	SetPanelFolder(fOutputFolderPanel, fSettings.OutputDirectoryPath);
 }
 
 void View::SaveInOriginalFolderChanged()

@@ -6,8 +6,10 @@
 #include "InfoAlert.h"
 #include "PlainFileName.h"
 #include "TranslatorSavePanel.h"
+#include "ViewerGlobals.h"
 
 #include <OutputFile.h>
+#include <PrefsStorage.h>
 
 #include <Bitmap.h>
 #include <BitmapStream.h>
@@ -26,7 +28,21 @@ void ViewerView::ShowSavePanel()
 		ShowInfoAlert("No image to save.");
 		return;
 	}
+	fSavePanel->SetPanelDirectory(SaveFolder().c_str());
 	fSavePanel->Show();
+}
+
+// Where the user last saved a picture or, before the first save, beside the picture shown.
+std::string ViewerView::SaveFolder() const
+{
+	std::string folder;
+	if (gPrefs != nullptr)
+		folder = gPrefs->Folders.Existing(PanelFolders::kSaveFolder);
+	if (folder.empty()) {
+		std::string picture = gCurrentImagePath;
+		folder = NearestExistingFolder(picture.substr(0, picture.rfind('/') + 1));
+	}
+	return folder;
 }
 
 void ViewerView::SaveImage(BMessage* message)
@@ -73,6 +89,8 @@ void ViewerView::SaveImage(BMessage* message)
 		BNodeInfo(&node).SetType(mime);
 		status = file.PlaceReplacing(folderPath + name);
 	}
+	if (status == B_OK && gPrefs != nullptr)
+		gPrefs->Folders.Set(PanelFolders::kSaveFolder, folder.Path());
 	if (status != B_OK)
 		ShowInfoAlert("Could not save the image.");
 }

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 class BBitmap;
 class BButton;
@@ -65,6 +66,7 @@ private:
 	void InvalidateOutline(BRect rect);
 	void ResizeToOriginal();
 	void ShowSavePanel();
+	std::string SaveFolder() const;
 	void StartOrCancelPreview();
 	void Reset();
 	// A new picture replaces the current one (window locked); a preview run that started on the

@@ -48,7 +48,7 @@ protected:
 	}
 };
 
-TEST_F(SettingsFileTest, StartUpMakesTheFoldersAndTheFirstSaveAllTwentyEightSettings)
+TEST_F(SettingsFileTest, StartUpMakesTheFoldersAndTheFirstSaveEverySetting)
 {
 	EXPECT_TRUE(fs::is_directory(SettingsFile::Folder() + "/filters"));
 	PrefsStorage prefs;
@@ -87,6 +87,8 @@ TEST_F(SettingsFileTest, StartUpMakesTheFoldersAndTheFirstSaveAllTwentyEightSett
 	    {"DeleteImageList", "1"},
 	    {"SupportMailAddress", "support@quernix.example"},
 	    {"MakerWebPage", "https://quernix.example/"},
+	    {"LastOpenFolder", ""},
+	    {"LastSaveFolder", ""},
 	};
 	for (const Expected& e : texts)
 		EXPECT_EQ(Text(e.name), e.text) << e.name;
@@ -96,7 +98,7 @@ TEST_F(SettingsFileTest, StartUpMakesTheFoldersAndTheFirstSaveAllTwentyEightSett
 	char name[B_ATTR_NAME_LENGTH];
 	while (node.GetNextAttrName(name) == B_OK)
 		count++;
-	EXPECT_EQ(count, 30);
+	EXPECT_EQ(count, 32);
 	for (const char* colour : {"DragBoxColor", "ConversionStatusColor", "FilterBoxColor",
 	                           "FileOptionsBoxColor", "MainBackgroundViewColor"}) {
 		attr_info info;
@@ -127,6 +129,8 @@ TEST_F(SettingsFileTest, RoundTrip)
 	view.FilterBoxColor = make_color(1, 2, 3, 4);
 	view.OutputGraphicType = 0xC0FFEE01; // beyond the signed range: written negative
 	strNEWcpy(&view.OutputDirectoryPath, "/data/out put/");
+	prefs.Folders.Set(PanelFolders::kOpenFolder, "/data/pictures/2026 é");
+	prefs.Folders.Set(PanelFolders::kSaveFolder, "/data/saved");
 	ASSERT_EQ(SettingsFile::Save(prefs, view), B_OK);
 
 	PrefsStorage loaded;
@@ -147,6 +151,8 @@ TEST_F(SettingsFileTest, RoundTrip)
 	EXPECT_EQ(loadedView.DragBoxColor, make_color(216, 216, 216, 255));
 	EXPECT_EQ(loadedView.OutputGraphicType, 0xC0FFEE01u);
 	EXPECT_STREQ(loadedView.OutputDirectoryPath, "/data/out put/");
+	EXPECT_EQ(loaded.Folders.Get(PanelFolders::kOpenFolder), "/data/pictures/2026 é");
+	EXPECT_EQ(loaded.Folders.Get(PanelFolders::kSaveFolder), "/data/saved");
 	// Labels and frames always come from the defaults.
 	EXPECT_STREQ(loaded.OverWriteFiles.label, "Overwrite files.");
 	EXPECT_EQ(loaded.ChangeBaseNameText.maxBytes, 100);
@@ -176,6 +182,44 @@ TEST_F(SettingsFileTest, LoadingRules)
 	EXPECT_STREQ(prefs.ChangeBaseNameText.text, "") << "an empty text is one NUL byte";
 	EXPECT_TRUE(prefs.MaintainDirStructure.value) << "missing: the default";
 	EXPECT_EQ(view.DragBoxColor, make_color(216, 216, 216, 255));
+	EXPECT_EQ(prefs.Folders.Get(PanelFolders::kOpenFolder), "") << "a file without the folders";
+	EXPECT_EQ(prefs.Folders.Get(PanelFolders::kSaveFolder), "");
+}
+
+TEST_F(SettingsFileTest, AFolderTooLongToReadBackIsKeptAsItsLongestParentThatFits)
+{
+	std::string parent = "/" + std::string(200, 'a') + "/" + std::string(40, 'b'); // 242
+	std::string fits = parent + "/" + std::string(12, 'c');                        // 255
+	PrefsStorage prefs;
+	ViewSettings view;
+	prefs.Folders.Set(PanelFolders::kOpenFolder, fits);
+	prefs.Folders.Set(PanelFolders::kSaveFolder, fits + "d/e");
+	ASSERT_EQ(SettingsFile::Save(prefs, view), B_OK);
+	EXPECT_EQ(Text("LastOpenFolder"), fits);
+	EXPECT_EQ(Text("LastSaveFolder"), parent) << "not cut inside a name";
+}
+
+TEST(NearestExistingFolderTest, AFolderThatHasGoneGivesWayToItsNearestParent)
+{
+	fs::path base = fs::temp_directory_path() / ("nearest-" + std::to_string(getpid()));
+	fs::create_directories(base / "kept");
+	std::ofstream((base / "kept" / "file").string()) << "x";
+	struct Case {
+		std::string folder;
+		std::string expected;
+	} cases[] = {
+	    {(base / "kept").string(), (base / "kept").string()},
+	    {(base / "kept").string() + "/", (base / "kept").string() + "/"},
+	    {(base / "gone").string(), base.string()},
+	    {(base / "gone" / "deeper" / "").string(), base.string()},
+	    {(base / "kept" / "file").string(), (base / "kept").string()},
+	    {"/", "/"},
+	    {"", ""},
+	    {"relative/folder", ""},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(NearestExistingFolder(c.folder), c.expected) << c.folder;
+	fs::remove_all(base);
 }
 
 TEST_F(SettingsFileTest, SaveReplacesTheWholeFileAndNeedsTheFolder)

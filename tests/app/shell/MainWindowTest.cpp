@@ -249,7 +249,8 @@ TEST_F(MainWindowTest, AFirstStartUsesTheDefaultsAndQuittingWritesEverySetting)
 	char name[B_ATTR_NAME_LENGTH];
 	while (config.GetNextAttrName(name) == B_OK)
 		count++;
-	EXPECT_EQ(count, 30) << "the 28 of the format, the support address and the maker's page";
+	EXPECT_EQ(count, 32) << "the 28 of the format, the support address, the maker's page and "
+	                        "the panels' two folders";
 	Start();
 }
 

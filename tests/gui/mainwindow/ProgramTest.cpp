@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "../../kits/interface/x11/PeerPrograms.h"
-#include "../../support/TestVideos.h"
 #include "../../support/TempFolders.h"
+#include "../../support/TestVideos.h"
 #include "../../support/WaitUntil.h"
 
 #include <algorithm>
@@ -106,8 +106,9 @@ protected:
 			system(("rm -rf '" + folder + "'").c_str());
 	}
 
-	// Settings as a user left them: the window away from the drag source, output folder set.
-	void WriteSettings(uint32 outputType, bool deleteList)
+	// Settings as a user left them: the window away from the drag source, output folder set
+	// (fOutput unless another is given).
+	void WriteSettings(uint32 outputType, bool deleteList, const std::string& outputFolder = "")
 	{
 		SettingsFile::CreateFolders();
 		PrefsStorage prefs;
@@ -116,7 +117,8 @@ protected:
 		prefs.MaintainDirStructure.value = false;
 		prefs.DeleteImageList.value = deleteList;
 		ViewSettings view;
-		strNEWcpy(&view.OutputDirectoryPath, fOutput.c_str());
+		strNEWcpy(&view.OutputDirectoryPath,
+		          outputFolder.empty() ? fOutput.c_str() : outputFolder.c_str());
 		view.OutputGraphicType = outputType;
 		ASSERT_EQ(SettingsFile::Save(prefs, view), B_OK);
 	}
@@ -259,6 +261,29 @@ protected:
 		      std::to_string(frame.y + item * index + item / 2) + " click 1");
 		snooze(500000);
 	}
+
+	// A file panel once it is on screen, and its place.
+	void WaitPanel(const char* title, std::string* panel, Frame* frame)
+	{
+		ASSERT_TRUE(WaitUntil([&] { return !(*panel = VisibleWindow(title)).empty(); }, 5000000))
+		    << title;
+		snooze(1000000);
+		ASSERT_TRUE(GetFrame(*panel, frame));
+	}
+
+	// A point of a window (a panel, a menu) on the screen; clicks: xdotool's options.
+	void ClickIn(const Frame& frame, int x, int y, const char* clicks = "")
+	{
+		Shell("xdotool mousemove --sync " + std::to_string(frame.x + x) + " " +
+		      std::to_string(frame.y + y) + " click " + clicks + " 1");
+		snooze(700000);
+	}
+
+	// The places in a file panel: its "Parent" button and the rows of its list.
+	static constexpr int kParentX = 39, kParentY = 17;
+	static constexpr int kRowX = 100;
+	static int RowY(int row) { return 63 + row * 17; }
+	static constexpr const char* kDoubleClick = "--repeat 2 --delay 80";
 
 	uint32 TypeOf(const std::string& label)
 	{
@@ -451,8 +476,8 @@ TEST_F(ProgramTest, ClicksBehindTheConfigureAlertAreDiscardedNotReplayed)
 	ASSERT_EQ(unlink((fFilters + "/roundcrop").c_str()), 0);
 	ASSERT_NO_FATAL_FAILURE(Start());
 	ASSERT_NO_FATAL_FAILURE(DropFolder(fInput + "/pics"));
-	Click(380 + 170, 25 + 67);           // ">>"
-	Click(380 + 190 + 40, 25 + 20 + 22); // mirror in the active list
+	Click(380 + 170, 25 + 67);            // ">>"
+	Click(380 + 190 + 40, 25 + 20 + 22);  // mirror in the active list
 	Click(380 + 10 + 280, 25 + 160 + 57); // "Configure"
 	std::string alert;
 	ASSERT_TRUE(
@@ -478,8 +503,8 @@ TEST_F(ProgramTest, TheOpenPanelStaysWithTheWindowThatOpenedIt)
 	ASSERT_NO_FATAL_FAILURE(Start());
 	Key("ctrl+o"); // File > Open Images
 	std::string panel;
-	ASSERT_TRUE(WaitUntil(
-	    [&] { return !(panel = VisibleWindow("Quernix: Open files")).empty(); }, 5000000));
+	ASSERT_TRUE(WaitUntil([&] { return !(panel = VisibleWindow("Quernix: Open files")).empty(); },
+	                      5000000));
 	std::string owner = Output("xprop -id " + panel + " WM_TRANSIENT_FOR");
 	size_t hex = owner.find("0x");
 	ASSERT_NE(hex, std::string::npos) << "the panel stays with the window: " << owner;
@@ -498,18 +523,6 @@ TEST_F(ProgramTest, FilesChosenInTheOpenPanelsArriveInTheListAndThePanelsShareTh
 	std::ofstream(fInput + "/pics/a.list") << fInput << "/pics/one.ppm\n";
 	WriteSettings(TypeOf("PNG image"), false);
 	ASSERT_NO_FATAL_FAILURE(Start());
-	auto waitPanel = [&](const char* title, std::string* panel, Frame* frame) {
-		ASSERT_TRUE(WaitUntil([&] { return !(*panel = VisibleWindow(title)).empty(); }, 5000000))
-		    << title;
-		snooze(1000000);
-		ASSERT_TRUE(GetFrame(*panel, frame));
-	};
-	auto click = [&](const Frame& frame, int x, int y, const char* clicks) {
-		Shell("xdotool mousemove --sync " + std::to_string(frame.x + x) + " " +
-		      std::to_string(frame.y + y) + " click " + clicks + " 1");
-		snooze(700000);
-	};
-	const int kRow = 17; // the height of a panel's list row; the first is 63 below its top
 
 	// File > Open Images from the menu bar, then Parent, then two.ppm (after sub, a.list and
 	// one.ppm).
@@ -518,17 +531,17 @@ TEST_F(ProgramTest, FilesChosenInTheOpenPanelsArriveInTheListAndThePanelsShareTh
 	Key("alt+f");
 	ASSERT_TRUE(WaitUntil([&] { return !VisibleWindow("menu").empty(); }, 5000000));
 	Key("Return");
-	ASSERT_NO_FATAL_FAILURE(waitPanel("Quernix: Open files", &panel, &frame));
-	click(frame, 39, 17, "");                          // "Parent"
-	click(frame, 100, 63 + 3 * kRow, "--repeat 2 --delay 80"); // two.ppm
+	ASSERT_NO_FATAL_FAILURE(WaitPanel("Quernix: Open files", &panel, &frame));
+	ClickIn(frame, kParentX, kParentY);
+	ClickIn(frame, kRowX, RowY(3), kDoubleClick); // two.ppm
 	ASSERT_TRUE(WaitUntil([&] { return VisibleWindow("Quernix: Open files").empty(); }, 5000000));
 
 	// File > Open ImageList, from the menu, opens where files were last opened: in pics.
 	Key("alt+f");
 	ASSERT_TRUE(WaitUntil([&] { return !VisibleWindow("menu").empty(); }, 5000000));
 	Key("Down Return");
-	ASSERT_NO_FATAL_FAILURE(waitPanel("Quernix: Open ImageList", &panel, &frame));
-	click(frame, 100, 63 + 1 * kRow, "--repeat 2 --delay 80"); // a.list
+	ASSERT_NO_FATAL_FAILURE(WaitPanel("Quernix: Open ImageList", &panel, &frame));
+	ClickIn(frame, kRowX, RowY(1), kDoubleClick); // a.list
 	ASSERT_TRUE(
 	    WaitUntil([&] { return VisibleWindow("Quernix: Open ImageList").empty(); }, 5000000))
 	    << "the panel opened in the folder last used";
@@ -558,4 +571,93 @@ TEST_F(ProgramTest, HelpDocumentationFromTheKeyboardOpensTheManualInTheBrowser)
 	    5000000));
 	EXPECT_EQ(opened, std::string("file://") + QUERNIX_DIR + "/docs/index.html");
 	EXPECT_TRUE(VisibleWindow("menu").empty()) << "the menu closed";
+}
+
+TEST_F(ProgramTest, ThePanelsOpenWhereFilesWereLastOpenedAndSavedAlsoInTheNextRun)
+{
+	// in: pics (the picture), saved, start (where the program starts, empty), and the browser.
+	for (const char* folder : {"/pics", "/saved", "/start"})
+		mkdir((fInput + folder).c_str(), 0755);
+	fWorkingFolder = fInput + "/start";
+	WritePicture(fInput + "/pics/p.ppm", 120);
+	WriteSettings(TypeOf("PNG image"), false);
+	std::string panel;
+	Frame frame;
+	// The viewer on the list's first file, then its pop-up menu's "Save".
+	auto showSavePanel = [&] {
+		Click(60, 60);
+		Key("ctrl+s");
+		std::string viewer;
+		ASSERT_TRUE(WaitUntil([&] { return !(viewer = VisibleWindow("p.ppm")).empty(); }, 5000000));
+		snooze(800000);
+		Frame place;
+		ASSERT_TRUE(GetFrame(viewer, &place));
+		// The viewer reads the buttons at its pulse: a press that lasts.
+		Shell("xdotool mousemove --sync " + std::to_string(place.x + 40) + " " +
+		      std::to_string(place.y + 40) + " mousedown 3 sleep 0.4 mouseup 3");
+		std::string menu;
+		ASSERT_TRUE(WaitUntil([&] { return !(menu = VisibleWindow("menu")).empty(); }, 5000000));
+		ASSERT_TRUE(GetFrame(menu, &place));
+		ClickIn(place, 20, place.height / 4); // "Save", the first of two items
+		ASSERT_NO_FATAL_FAILURE(WaitPanel("Quernix: Save Image", &panel, &frame));
+	};
+	// Typing replaces the name the field shows; Enter saves.
+	auto saveAs = [&](const char* keys, const std::string& file) {
+		KeysTo(panel, keys);
+		ASSERT_TRUE(WaitUntil([&] { return access(file.c_str(), F_OK) == 0; }, 5000000)) << file;
+		ASSERT_TRUE(WaitUntil([&] { return VisibleWindow("Quernix: Save Image").empty(); }));
+	};
+
+	// The first run: Open Images starts in start; Parent, pics, p.ppm.
+	ASSERT_NO_FATAL_FAILURE(Start());
+	Key("ctrl+o");
+	ASSERT_NO_FATAL_FAILURE(WaitPanel("Quernix: Open files", &panel, &frame));
+	ClickIn(frame, kParentX, kParentY);
+	ClickIn(frame, kRowX, RowY(0), kDoubleClick); // pics, the first of pics, saved, start
+	ClickIn(frame, kRowX, RowY(0), kDoubleClick); // p.ppm
+	ASSERT_TRUE(WaitUntil([&] { return VisibleWindow("Quernix: Open files").empty(); }, 5000000));
+	snooze(500000);
+	// Before any save the save panel opens beside the picture.
+	ASSERT_NO_FATAL_FAILURE(showSavePanel());
+	ASSERT_NO_FATAL_FAILURE(saveAs("r period p n g Return", fInput + "/pics/r.png"));
+	// Saved once into saved, through Parent.
+	ASSERT_NO_FATAL_FAILURE(showSavePanel());
+	ClickIn(frame, kParentX, kParentY);
+	ClickIn(frame, kRowX, RowY(1), kDoubleClick); // saved
+	ClickIn(frame, 150, frame.height - 15);       // back in the name field, as a user does
+	ASSERT_NO_FATAL_FAILURE(
+	    saveAs("ctrl+a f i r s t period p n g Return", fInput + "/saved/first.png"));
+	Stop();
+
+	// The next run, in start again: Open Images opens in pics, the save panel in saved.
+	ASSERT_NO_FATAL_FAILURE(Start());
+	Key("ctrl+o");
+	ASSERT_NO_FATAL_FAILURE(WaitPanel("Quernix: Open files", &panel, &frame));
+	ClickIn(frame, kRowX, RowY(0), kDoubleClick); // p.ppm, before r.png
+	ASSERT_TRUE(WaitUntil([&] { return VisibleWindow("Quernix: Open files").empty(); }, 5000000))
+	    << "the open panel opened where files were last opened";
+	snooze(500000);
+	ASSERT_NO_FATAL_FAILURE(showSavePanel());
+	ASSERT_NO_FATAL_FAILURE(
+	    saveAs("s e c o n d period p n g Return", fInput + "/saved/second.png"));
+	EXPECT_EQ(Names(fInput + "/start"), std::vector<std::string>{});
+}
+
+TEST_F(ProgramTest, TheOutputFolderChooserOpensAtTheOutputFolderOrWhatIsLeftOfIt)
+{
+	WriteSettings(TypeOf("PNG image"), false, fOutput + "gone/deeper/");
+	ASSERT_NO_FATAL_FAILURE(Start());
+	Click(380 + 322, 280 + 35); // "..." in the file options box
+	std::string panel;
+	Frame frame;
+	ASSERT_NO_FATAL_FAILURE(WaitPanel("Quernix: Select output directory", &panel, &frame));
+	// With nothing selected, the default button chooses the folder the panel shows.
+	KeysTo(panel, "Return");
+	ASSERT_TRUE(
+	    WaitUntil([&] { return VisibleWindow("Quernix: Select output directory").empty(); }));
+	Stop();
+	PrefsStorage prefs;
+	ViewSettings view;
+	ASSERT_TRUE(SettingsFile::Load(&prefs, &view));
+	EXPECT_STREQ(view.OutputDirectoryPath, fOutput.c_str()) << "the nearest folder that is left";
 }
