@@ -54,21 +54,19 @@ struct FilteredRows {
 	size_t pictureRowBytes = 0;
 };
 
-status_t placeRows(const PNGHeader& header, PNGDestination* output, FilteredRows* place)
+bool rowsFitInPicture(const PNGHeader& header)
 {
-	size_t stride = header.RowBytes() + 1;
-	size_t size = stride * header.height;
-	if (stride <= (size_t)header.width * 4) {
-		place->picture = output->Image(&place->pictureRowBytes);
-		if (place->picture != NULL && place->pictureRowBytes >= stride) {
-			place->rows = place->picture + place->pictureRowBytes * header.height - size;
-			return B_OK;
-		}
-		place->picture = NULL;
-	}
-	place->buffer.reset(new (std::nothrow) uint8[size]);
-	place->rows = place->buffer.get();
-	return place->rows != NULL ? B_OK : B_NO_MEMORY;
+	return header.RowBytes() + 1 <= (size_t)header.width * 4;
+}
+
+status_t placeInPicture(const PNGHeader& header, PNGDestination* output, FilteredRows* place)
+{
+	place->picture = output->Image(&place->pictureRowBytes);
+	if (place->picture == NULL)
+		return B_NO_MEMORY;
+	size_t size = (header.RowBytes() + 1) * header.height;
+	place->rows = place->picture + place->pictureRowBytes * header.height - size;
+	return B_OK;
 }
 
 status_t writeRows(const PNGChunks& chunks, const FilteredRows& place, PNGDestination* output)
@@ -149,15 +147,24 @@ Outcome decode(BPositionIO* source, off_t start, BMessage* ioExtension, PNGDesti
 		metadata.xmp.assign(chunks.xmp.data, chunks.xmp.data + chunks.xmp.length);
 	}
 
-	*status = output->Begin(header.width, header.height,
-	                        (header.colorType & 4) != 0 || chunks.hasTransparency, orientation);
+	// Rows that do not fit in the picture are inflated before it is begun, so that the file's
+	// memory is given back first.
+	bool alpha = (header.colorType & 4) != 0 || chunks.hasTransparency;
+	size_t rowsSize = (header.RowBytes() + 1) * header.height;
+	bool inPicture = rowsFitInPicture(header);
 	FilteredRows place;
-	if (*status == B_OK)
-		*status = placeRows(header, output, &place);
+	if (inPicture) {
+		*status = output->Begin(header.width, header.height, alpha, orientation);
+		if (*status == B_OK)
+			*status = placeInPicture(header, output, &place);
+	} else {
+		place.buffer.reset(new (std::nothrow) uint8[rowsSize]);
+		place.rows = place.buffer.get();
+		*status = place.rows != NULL ? B_OK : B_NO_MEMORY;
+	}
 	if (*status != B_OK)
 		return Outcome::kDecoded;
 	bool noMemory = false;
-	size_t rowsSize = (header.RowBytes() + 1) * header.height;
 	if (!inflatePixels(chunks.pixels, place.rows, rowsSize, &noMemory)) {
 		if (!noMemory)
 			return Outcome::kLeftToLibpng;
@@ -165,7 +172,10 @@ Outcome decode(BPositionIO* source, off_t start, BMessage* ioExtension, PNGDesti
 		return Outcome::kDecoded;
 	}
 	file.reset();
-	*status = writeRows(chunks, place, output);
+	if (!inPicture)
+		*status = output->Begin(header.width, header.height, alpha, orientation);
+	if (*status == B_OK)
+		*status = writeRows(chunks, place, output);
 	if (*status == B_OK)
 		*status = output->HandOver(&metadata, ioExtension);
 	return Outcome::kDecoded;
