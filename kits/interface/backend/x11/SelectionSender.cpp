@@ -27,32 +27,35 @@ SelectionSender::SelectionSender(Display* display, Atom incr)
 void SelectionSender::Send(const XSelectionRequestEvent& request, Atom type, std::string bytes)
 {
 	Atom property = RequestedProperty(request);
+	bool put = Put(request.requestor, property, type, std::move(bytes));
+	AnswerSelectionRequest(fDisplay, request, put ? property : None);
+}
+
+bool SelectionSender::Put(Window requestor, Atom property, Atom type, std::string bytes)
+{
 	for (size_t i = fTransfers.size(); i-- > 0;) {
-		if (fTransfers[i].requestor == request.requestor && fTransfers[i].property == property)
+		if (fTransfers[i].requestor == requestor && fTransfers[i].property == property)
 			Drop(i);
 	}
 	if (bytes.size() <= fPieceSize) {
-		XChangeProperty(fDisplay, request.requestor, property, type, 8, PropModeReplace,
+		XChangeProperty(fDisplay, requestor, property, type, 8, PropModeReplace,
 		                (const unsigned char*)bytes.data(), (int)bytes.size());
-		AnswerSelectionRequest(fDisplay, request, property);
-		return;
+		return true;
 	}
 	// The requestor's deletions must reach us before the marker goes in.
-	if (!Watch(request.requestor)) {
-		AnswerSelectionRequest(fDisplay, request, None);
-		return;
-	}
+	if (!Watch(requestor))
+		return false;
 	long total = (long)std::min(bytes.size(), (size_t)INT_MAX);
-	XChangeProperty(fDisplay, request.requestor, property, fIncr, 32, PropModeReplace,
+	XChangeProperty(fDisplay, requestor, property, fIncr, 32, PropModeReplace,
 	                (const unsigned char*)&total, 1);
 	Transfer transfer;
-	transfer.requestor = request.requestor;
+	transfer.requestor = requestor;
 	transfer.property = property;
 	transfer.type = type;
 	transfer.bytes = std::move(bytes);
 	transfer.deadline = system_time() + kPiecePatience;
 	fTransfers.push_back(std::move(transfer));
-	AnswerSelectionRequest(fDisplay, request, property);
+	return true;
 }
 
 bool SelectionSender::HandleEvent(const XEvent& event)

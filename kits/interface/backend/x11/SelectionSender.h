@@ -22,6 +22,8 @@ public:
 	// Lock held. Puts bytes (8-bit items of this type) into the property the request names,
 	// at once or as the first step of a transfer in pieces, and tells the requestor.
 	void Send(const XSelectionRequestEvent& request, Atom type, std::string bytes);
+	// The same without telling: false when the requestor's window is gone.
+	bool Put(Window requestor, Atom property, Atom type, std::string bytes);
 	// Lock held. True when the event belonged to a transfer: a piece taken, a requestor gone.
 	bool HandleEvent(const XEvent& event);
 	// Lock held, every turn of the event loop: drops transfers whose requestor went silent.

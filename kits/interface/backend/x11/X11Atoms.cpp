@@ -46,6 +46,8 @@ void X11Atoms::Intern(Display* display)
 	    {&xdndDirectSave, "XdndDirectSave0"},
 	    {&textPlain, "text/plain"},
 	    {&incr, "INCR"},
+	    {&multiple, "MULTIPLE"},
+	    {&atomPair, "ATOM_PAIR"},
 	};
 	for (auto& entry : atoms)
 		*entry.atom = XInternAtom(display, entry.name, False);

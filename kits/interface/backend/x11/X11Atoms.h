@@ -13,7 +13,8 @@ struct X11Atoms {
 	    netClientListStacking, netSupportingWmCheck, netWmState, stateModal, stateHidden,
 	    motifHints, clipboard, targets, quernixSelection, xdndAware, xdndEnter, xdndPosition,
 	    xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndSelection, xdndTypeList, xdndActionCopy,
-	    uriList, xColor, xdndData, textPlainUtf8, xdndDirectSave, textPlain, incr;
+	    uriList, xColor, xdndData, textPlainUtf8, xdndDirectSave, textPlain, incr, multiple,
+	    atomPair;
 };
 
 } // namespace BPrivate

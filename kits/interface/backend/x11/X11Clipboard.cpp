@@ -3,11 +3,14 @@
 #include <X11/Xatom.h>
 
 #include <chrono>
+#include <vector>
 
 namespace BPrivate {
 
 // The largest text taken from another program.
 static const size_t kTextLimit = 64 * 1024 * 1024;
+// The most target and property pairs one request for several targets is answered for.
+static const long kMostPairs = 256;
 
 X11Clipboard::X11Clipboard(Display* display, const X11Atoms& atoms, std::mutex& lock, Window helper,
                            SelectionSender& sender)
@@ -62,19 +65,58 @@ bool X11Clipboard::GetText(std::string* text)
 
 void X11Clipboard::HandleSelectionRequest(const XSelectionRequestEvent& request)
 {
-	bool owned = request.selection == fAtoms.clipboard && fOwned;
-	if (owned && request.target == fAtoms.targets) {
-		Atom property = RequestedProperty(request);
-		Atom targets[] = {fAtoms.targets, fAtoms.utf8String, XA_STRING, fAtoms.textPlainUtf8};
-		XChangeProperty(fDisplay, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-		                (unsigned char*)targets, 4);
-		AnswerSelectionRequest(fDisplay, request, property);
-	} else if (owned && (request.target == fAtoms.utf8String || request.target == XA_STRING ||
-	                     request.target == fAtoms.textPlainUtf8)) {
-		fSender.Send(request, request.target, fText);
-	} else {
-		AnswerSelectionRequest(fDisplay, request, None);
+	Atom property = RequestedProperty(request);
+	bool answered = false;
+	if (request.selection == fAtoms.clipboard && fOwned) {
+		answered = request.target == fAtoms.multiple
+		               ? ConvertEach(request.requestor, request.property)
+		               : Convert(request.requestor, request.target, property);
 	}
+	AnswerSelectionRequest(fDisplay, request, answered ? property : None);
+}
+
+bool X11Clipboard::Convert(Window requestor, Atom target, Atom property)
+{
+	if (target == fAtoms.targets) {
+		Atom targets[] = {fAtoms.targets, fAtoms.multiple, fAtoms.utf8String, XA_STRING,
+		                  fAtoms.textPlainUtf8};
+		XChangeProperty(fDisplay, requestor, property, XA_ATOM, 32, PropModeReplace,
+		                (unsigned char*)targets, (int)(sizeof(targets) / sizeof(targets[0])));
+		return true;
+	}
+	if (target == fAtoms.utf8String || target == XA_STRING || target == fAtoms.textPlainUtf8)
+		return fSender.Put(requestor, property, target, fText);
+	return false;
+}
+
+bool X11Clipboard::ConvertEach(Window requestor, Atom pairsProperty)
+{
+	Atom type = None;
+	int format = 0;
+	unsigned long count = 0;
+	unsigned long after = 0;
+	unsigned char* data = nullptr;
+	bool read =
+	    pairsProperty != None &&
+	    XGetWindowProperty(fDisplay, requestor, pairsProperty, 0, kMostPairs * 2, False,
+	                       fAtoms.atomPair, &type, &format, &count, &after, &data) == Success &&
+	    data != nullptr && type == fAtoms.atomPair && format == 32;
+	std::vector<Atom> pairs;
+	if (read)
+		pairs.assign((Atom*)data, (Atom*)data + count / 2 * 2);
+	if (data != nullptr)
+		XFree(data);
+	if (!read)
+		return false;
+	// Each pair names a target and the property for it; a target refused gets None there.
+	for (size_t i = 0; i < pairs.size(); i += 2) {
+		if (pairs[i] == fAtoms.multiple || pairs[i + 1] == None ||
+		    !Convert(requestor, pairs[i], pairs[i + 1]))
+			pairs[i + 1] = None;
+	}
+	XChangeProperty(fDisplay, requestor, pairsProperty, fAtoms.atomPair, 32, PropModeReplace,
+	                (unsigned char*)pairs.data(), (int)pairs.size());
+	return true;
 }
 
 void X11Clipboard::HandleSelectionClear(const XSelectionClearEvent& event)

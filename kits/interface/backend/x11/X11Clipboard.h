@@ -34,6 +34,10 @@ public:
 	bool HandlePropertyNotify(const XPropertyEvent& event);
 
 private:
+	// Puts the clipboard as target into the requestor's property; false when refused.
+	bool Convert(Window requestor, Atom target, Atom property);
+	// A request for several targets at once: the pairs of target and property it names.
+	bool ConvertEach(Window requestor, Atom pairsProperty);
 	void Finish(bool ok, const std::string& text);
 
 	Display* fDisplay;

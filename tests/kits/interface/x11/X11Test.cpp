@@ -3,8 +3,8 @@
 #include "../../../support/TempFolders.h"
 #include "../../../support/WaitUntil.h"
 #include "../window/TestWindow.h"
+#include "ClipboardRequestor.h"
 #include "PeerPrograms.h"
-#include "PieceReader.h"
 
 #include <Bitmap.h>
 #include <Clipboard.h>
@@ -450,13 +450,13 @@ TEST(X11, AReaderThatStopsOrVanishesMidwayIsDropped)
 	std::string text = LongText(2 * 1024 * 1024);
 	CopyToClipboard(text);
 
-	PieceReader stalled;
+	ClipboardRequestor stalled;
 	ASSERT_TRUE(stalled.Ask()) << "a text this long comes in pieces";
 	ASSERT_GT(stalled.TakePiece(8000), 0);
 	EXPECT_TRUE(PastedByXclip(folder) == text) << "pasted whole while another reader stalls";
 
 	{
-		PieceReader vanishing;
+		ClipboardRequestor vanishing;
 		ASSERT_TRUE(vanishing.Ask());
 		ASSERT_GT(vanishing.TakePiece(8000), 0);
 		vanishing.Vanish();
@@ -470,6 +470,31 @@ TEST(X11, AReaderThatStopsOrVanishesMidwayIsDropped)
 	EXPECT_EQ(stalled.TakePiece(1500), -1) << "the stalled transfer was given up";
 	EXPECT_TRUE(PastedByXclip(folder) == text);
 	Shell("rm -rf '" + folder + "'");
+}
+
+// Each target named gets its answer, in one piece or in many, or None for its property.
+TEST(X11, ARequestForSeveralTargetsAtOnceIsAnsweredForEach)
+{
+	X11Window w("x11 multiple targets");
+	WindowGuard guard(w.window);
+	const char* text = "several at once – ü";
+	CopyToClipboard(text);
+	ClipboardRequestor requestor;
+	std::vector<ClipboardRequestor::Answer> answers =
+	    requestor.AskForEach({"UTF8_STRING", "TARGETS", "image/png", "MULTIPLE", "STRING"});
+	ASSERT_EQ(answers.size(), 5u);
+	EXPECT_EQ(answers[0].type, "UTF8_STRING");
+	EXPECT_EQ(answers[0].bytes, text);
+	EXPECT_EQ(answers[1].type, "ATOM");
+	EXPECT_EQ(answers[2].type, "") << "no picture on the clipboard";
+	EXPECT_EQ(answers[3].type, "") << "no several at once within several at once";
+	EXPECT_EQ(answers[4].type, "STRING");
+
+	CopyToClipboard(LongText(1024 * 1024));
+	answers = requestor.AskForEach({"UTF8_STRING", "TARGETS"});
+	ASSERT_EQ(answers.size(), 2u);
+	EXPECT_EQ(answers[0].type, "INCR") << "a long text comes in pieces here too";
+	EXPECT_EQ(answers[1].type, "ATOM");
 }
 
 TEST(X11, MalformedDropsAndAVanishingPeerAreIgnored)
