@@ -11,7 +11,7 @@ namespace BPrivate {
 
 namespace {
 
-// The largest piece: well under what the smallest request limit a server may set lets through.
+// The largest piece; it is also kept to half of what one basic request carries on the display.
 const size_t kLargestPiece = 64 * 1024;
 // How long a requestor may leave a piece untaken before its transfer is given up.
 const bigtime_t kPiecePatience = 5000000;
