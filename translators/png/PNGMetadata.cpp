@@ -6,11 +6,7 @@
 
 #include <cstring>
 
-namespace {
-
-const char kXmpKeyword[] = "XML:com.adobe.xmp";
-
-} // namespace
+const char kPNGXmpKeyword[] = "XML:com.adobe.xmp";
 
 PictureMetadata png_metadata(png_structp png, png_infop info)
 {
@@ -31,7 +27,7 @@ PictureMetadata png_metadata(png_structp png, png_infop info)
 	png_textp texts = NULL;
 	int count = png_get_text(png, info, &texts, NULL);
 	for (int i = 0; i < count; i++) {
-		if (strcmp(texts[i].key, kXmpKeyword) != 0)
+		if (strcmp(texts[i].key, kPNGXmpKeyword) != 0)
 			continue;
 		size_t length = texts[i].compression >= PNG_ITXT_COMPRESSION_NONE ? texts[i].itxt_length
 		                                                                  : texts[i].text_length;
@@ -65,7 +61,7 @@ void png_set_metadata(png_structp png, png_infop info, const WriterMetadata* met
 		png_text text;
 		memset(&text, 0, sizeof(text));
 		text.compression = PNG_ITXT_COMPRESSION_NONE;
-		text.key = (png_charp)kXmpKeyword;
+		text.key = (png_charp)kPNGXmpKeyword;
 		text.text = (png_charp)xmp;
 		text.lang = (png_charp) "";
 		text.lang_key = (png_charp) "";

@@ -8,6 +8,9 @@
 
 class WriterMetadata;
 
+// The keyword of the text chunk that holds XMP.
+extern const char kPNGXmpKeyword[];
+
 // The metadata read into info (after png_read_end with info, so that chunks after the pixels
 // count too). A profile that is not of RGB space is left out.
 PictureMetadata png_metadata(png_structp png, png_infop info);

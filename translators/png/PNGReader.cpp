@@ -1,14 +1,13 @@
 #include "PNGReader.h"
 
+#include "PNGDestination.h"
+#include "PNGFastDecoder.h"
 #include "PNGFormats.h"
 #include "PNGMetadata.h"
 #include "PNGSettings.h"
+#include "PNGSizeCheck.h"
 
-#include <BitsWriter.h>
 #include <DataIO.h>
-#include <ExifTags.h>
-#include <Orientation.h>
-#include <PixelLimit.h>
 #include <ReaderSupport.h>
 
 #include <png.h>
@@ -21,22 +20,10 @@ namespace {
 
 struct ReadContext {
 	BPositionIO* source;
-	BitsWriter* writer;
+	PNGDestination* output;
 	png_bytep* rows; // every row of the picture, for interlaced pictures
 	off_t fileSize;  // -1 when unknown
 };
-
-// Deflate shrinks data at most about 1032 times, so a file much smaller than its rows would
-// need cannot hold them: refused before the picture is allocated.
-bool plausibleSize(png_structp png, png_infop info, off_t fileSize)
-{
-	if (fileSize < 0)
-		return true;
-	uint64 bits = (uint64)png_get_image_width(png, info) * png_get_bit_depth(png, info) *
-	              png_get_channels(png, info);
-	uint64 raw = ((bits + 7) / 8 + 1) * png_get_image_height(png, info);
-	return (uint64)fileSize >= raw / 1100;
-}
 
 void pngError(png_structp png, png_const_charp)
 {
@@ -69,8 +56,8 @@ status_t decode(png_structp png, png_infop info, ReadContext* context, int step,
 		png_read_info(png, info);
 		int depth, colorType, interlace;
 		png_get_IHDR(png, info, width, height, &depth, &colorType, &interlace, NULL, NULL);
-		if (BPrivate::check_pixel_limit(*width, *height) != B_OK ||
-		    !plausibleSize(png, info, context->fileSize))
+		if (png_check_size(*width, *height, depth * png_get_channels(png, info),
+		                   context->fileSize) != B_OK)
 			return B_ILLEGAL_DATA;
 
 		*alpha =
@@ -89,21 +76,75 @@ status_t decode(png_structp png, png_infop info, ReadContext* context, int step,
 		return B_OK;
 	}
 
-	BitsWriter* writer = context->writer;
+	PNGDestination* output = context->output;
 	if (context->rows != NULL) {
 		png_read_image(png, context->rows);
 	} else {
 		for (png_uint_32 y = 0; y < *height; y++) {
-			png_bytep row = writer->Row((int32)y);
+			png_bytep row = output->Row(y);
 			if (row == NULL)
 				return B_NO_MEMORY;
 			png_read_row(png, row, NULL);
-			if (writer->CommitRow((int32)y) != B_OK)
+			if (output->CommitRow(y) != B_OK)
 				return B_IO_ERROR;
 		}
 	}
 	png_read_end(png, info); // the chunks after the pixels, metadata among them
 	return B_OK;
+}
+
+// Into output, which the fast decoder may have begun already with the same picture.
+status_t readWithLibpng(BPositionIO* source, BMessage* ioExtension, PNGDestination* output)
+{
+	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL, pngError, pngWarning);
+	if (png == NULL)
+		return B_NO_MEMORY;
+	png_infop info = png_create_info_struct(png);
+	if (info == NULL) {
+		png_destroy_read_struct(&png, NULL, NULL);
+		return B_NO_MEMORY;
+	}
+
+	off_t fileSize = -1;
+	if (source->GetSize(&fileSize) != B_OK)
+		fileSize = -1;
+	else
+		fileSize -= source->Position();
+	ReadContext context = {source, output, NULL, fileSize};
+	std::unique_ptr<png_bytep[]> rows;
+	png_uint_32 width = 0, height = 0;
+	int passes = 1;
+	bool alpha = false;
+	status_t status = decode(png, info, &context, 1, &width, &height, &passes, &alpha);
+	// Only an eXIf chunk before the pixels can turn the picture; one after them stays as it is.
+	int32 orientation = 1;
+	if (status == B_OK && png_settings().Value(kPNGOrientation, ioExtension) != 0)
+		orientation = png_orientation(png, info);
+	if (status == B_OK)
+		status = output->Begin(width, height, alpha, orientation);
+	if (status == B_OK && passes > 1) {
+		size_t rowBytes = 0;
+		uint8* image = output->Image(&rowBytes);
+		rows.reset(new (std::nothrow) png_bytep[height]);
+		if (image == NULL || rows == NULL) {
+			status = B_NO_MEMORY;
+		} else {
+			for (png_uint_32 y = 0; y < height; y++)
+				rows[y] = image + (size_t)y * rowBytes;
+			context.rows = rows.get();
+		}
+	}
+	if (status == B_OK)
+		status = decode(png, info, &context, 2, &width, &height, &passes, &alpha);
+	if (status == B_OK)
+		status = output->Finish();
+	PictureMetadata metadata;
+	if (status == B_OK && ioExtension != NULL)
+		metadata = png_metadata(png, info);
+	png_destroy_read_struct(&png, &info, NULL);
+	if (status == B_OK)
+		status = output->HandOver(&metadata, ioExtension);
+	return status;
 }
 
 } // namespace
@@ -124,67 +165,15 @@ status_t png_identify(BPositionIO* source, translator_info* outInfo)
 
 status_t png_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
-	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL, pngError, pngWarning);
-	if (png == NULL)
-		return B_NO_MEMORY;
-	png_infop info = png_create_info_struct(png);
-	if (info == NULL) {
-		png_destroy_read_struct(&png, NULL, NULL);
-		return B_NO_MEMORY;
-	}
+	PNGDestination output(destination);
+	status_t status;
+	if (png_fast_read(source, ioExtension, &output, &status))
+		return status;
+	return readWithLibpng(source, ioExtension, &output);
+}
 
-	BitsWriter writer(destination);
-	off_t fileSize = -1;
-	if (source->GetSize(&fileSize) != B_OK)
-		fileSize = -1;
-	else
-		fileSize -= source->Position();
-	ReadContext context = {source, &writer, NULL, fileSize};
-	std::unique_ptr<png_bytep[]> rows;
-	png_uint_32 width = 0, height = 0;
-	int passes = 1;
-	bool alpha = false;
-	status_t status = decode(png, info, &context, 1, &width, &height, &passes, &alpha);
-	color_space space = alpha ? B_RGBA32 : B_RGB32;
-	// Only an eXIf chunk before the pixels can turn the picture; one after them stays as it is.
-	int32 orientation = 1;
-	if (status == B_OK && png_settings().Value(kPNGOrientation, ioExtension) != 0)
-		orientation = png_orientation(png, info);
-	std::unique_ptr<uint8[]> stored; // the picture as stored, when it is to be turned
-	if (status == B_OK && orientation != 1) {
-		stored.reset(new (std::nothrow) uint8[(size_t)width * 4 * height]);
-		if (stored == NULL)
-			status = B_NO_MEMORY;
-	} else if (status == B_OK) {
-		status = writer.Begin((int32)width, (int32)height, space);
-	}
-	if (status == B_OK && (passes > 1 || stored != NULL)) {
-		uint8* image = stored != NULL ? stored.get() : writer.Image();
-		size_t rowBytes = stored != NULL ? (size_t)width * 4 : (size_t)writer.BytesPerRow();
-		rows.reset(new (std::nothrow) png_bytep[height]);
-		if (image == NULL || rows == NULL) {
-			status = B_NO_MEMORY;
-		} else {
-			for (png_uint_32 y = 0; y < height; y++)
-				rows[y] = image + (size_t)y * rowBytes;
-			context.rows = rows.get();
-		}
-	}
-	if (status == B_OK)
-		status = decode(png, info, &context, 2, &width, &height, &passes, &alpha);
-	if (status == B_OK && stored != NULL) {
-		status = write_upright(&writer, orientation, stored.get(), (int32)width, (int32)height,
-		                       (size_t)width * 4, space);
-	} else if (status == B_OK && passes > 1) {
-		status = writer.CommitImage();
-	}
-	PictureMetadata metadata;
-	if (status == B_OK && ioExtension != NULL) {
-		metadata = png_metadata(png, info);
-		exif_make_upright(metadata.exif, orientation, width, height);
-	}
-	png_destroy_read_struct(&png, &info, NULL);
-	if (status == B_OK && ioExtension != NULL)
-		status = metadata.ReplaceIn(ioExtension);
-	return status;
+status_t png_read_libpng(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
+{
+	PNGDestination output(destination);
+	return readWithLibpng(source, ioExtension, &output);
 }

@@ -11,4 +11,7 @@ class BPositionIO;
 // Checks the signature and the header chunk without decoding; fills outInfo for a PNG.
 status_t png_identify(BPositionIO* source, translator_info* outInfo);
 // Hands the file's metadata over in ioExtension (see PictureMetadata.h) when it is not NULL.
+// Common files are decoded by our own decoder (PNGFastDecoder.h), the others by libpng.
 status_t png_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination);
+// The same through libpng alone, for every file.
+status_t png_read_libpng(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination);
