@@ -2,7 +2,6 @@
 
 #ifdef QUERNIX_FILE_PANEL
 #include <Application.h>
-#include <Entry.h>
 #include <FilePanel.h>
 #include <Message.h>
 #include <Messenger.h>
@@ -22,15 +21,12 @@ uint32 Flavors(uint32 kinds)
 	return flavors;
 }
 
-BFilePanel* Make(file_panel_mode mode, uint32 kinds, bool multiple, uint32 what, const char* title,
-                 const char* startFolder)
+BFilePanel* Make(file_panel_mode mode, uint32 kinds, bool multiple, uint32 what, const char* title)
 {
 	BMessenger application(be_app);
 	BMessage message(what);
-	entry_ref folder;
-	bool hasFolder = startFolder != nullptr && get_ref_for_path(startFolder, &folder) == B_OK;
-	BFilePanel* panel = new BFilePanel(mode, &application, hasFolder ? &folder : nullptr,
-	                                   Flavors(kinds), multiple, &message, nullptr, false, true);
+	BFilePanel* panel = new BFilePanel(mode, &application, nullptr, Flavors(kinds), multiple,
+	                                   &message, nullptr, false, true);
 	if (panel->Window() != nullptr && panel->Window()->Lock()) {
 		panel->Window()->SetTitle(title);
 		panel->Window()->Unlock();
@@ -40,15 +36,14 @@ BFilePanel* Make(file_panel_mode mode, uint32 kinds, bool multiple, uint32 what,
 
 } // namespace
 
-BFilePanel* MakeOpenPanel(uint32 nodeKinds, bool multiple, uint32 what, const char* title,
-                          const char* startFolder)
+BFilePanel* MakeOpenPanel(uint32 nodeKinds, bool multiple, uint32 what, const char* title)
 {
-	return Make(B_OPEN_PANEL, nodeKinds, multiple, what, title, startFolder);
+	return Make(B_OPEN_PANEL, nodeKinds, multiple, what, title);
 }
 
 BFilePanel* MakeSavePanel(uint32 what, const char* title)
 {
-	return Make(B_SAVE_PANEL, kPanelFiles, false, what, title, nullptr);
+	return Make(B_SAVE_PANEL, kPanelFiles, false, what, title);
 }
 
 void ShowPanel(BFilePanel* panel)
@@ -70,7 +65,7 @@ void DeletePanel(BFilePanel* panel)
 
 #else
 
-BFilePanel* MakeOpenPanel(uint32, bool, uint32, const char*, const char*)
+BFilePanel* MakeOpenPanel(uint32, bool, uint32, const char*)
 {
 	return nullptr;
 }

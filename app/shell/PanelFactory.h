@@ -12,9 +12,9 @@ enum {
 	kPanelFolders = 0x4,
 };
 
-// A hidden open panel whose choice goes to the application as a message with code what.
-BFilePanel* MakeOpenPanel(uint32 nodeKinds, bool multiple, uint32 what, const char* title,
-                          const char* startFolder);
+// A hidden open panel whose choice goes to the application as a message with code what. Panels
+// start in the working folder; SetPanelFolder moves them before they are shown.
+BFilePanel* MakeOpenPanel(uint32 nodeKinds, bool multiple, uint32 what, const char* title);
 BFilePanel* MakeSavePanel(uint32 what, const char* title);
 void ShowPanel(BFilePanel* panel);
 void SetPanelFolder(BFilePanel* panel, const char* folder);

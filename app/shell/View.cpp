@@ -261,20 +261,20 @@ BFilePanel* View::MakePanel(uint32 command)
 	switch (command) {
 	case kShowOpenImagesPanel:
 		return MakeOpenPanel(kPanelFiles | kPanelLinks | kPanelFolders, true, kImagesChosen,
-		                     "Quernix: Open files", nullptr);
+		                     "Quernix: Open files");
 	case kShowOpenImageListPanel:
 		return MakeOpenPanel(kPanelFiles | kPanelLinks, true, kImageListChosen,
-		                     "Quernix: Open ImageList", nullptr);
+		                     "Quernix: Open ImageList");
 	case kShowOpenFilterListPanel:
 		return MakeOpenPanel(kPanelFiles | kPanelLinks, true, kFilterListChosen,
-		                     "Quernix: Open FilterList", nullptr);
+		                     "Quernix: Open FilterList");
 	case kShowSaveImageListPanel:
 		return MakeSavePanel(kSaveImageList, "Quernix: Save ImageList");
 	case kShowSaveFilterListPanel:
 		return MakeSavePanel(kSaveFilterList, "Quernix: Save FilterList");
 	case kChooseOutputDirectory:
 		return MakeOpenPanel(kPanelLinks | kPanelFolders, false, kOutputDirectoryChosen,
-		                     "Quernix: Select output directory", nullptr);
+		                     "Quernix: Select output directory");
 	}
 	return nullptr;
 }

@@ -627,6 +627,9 @@ TEST_F(ProgramTest, ThePanelsOpenWhereFilesWereLastOpenedAndSavedAlsoInTheNextRu
 	ClickIn(frame, 150, frame.height - 15);       // back in the name field, as a user does
 	ASSERT_NO_FATAL_FAILURE(
 	    saveAs("ctrl+a f i r s t period p n g Return", fInput + "/saved/first.png"));
+	// Shown again, it is in saved with first.png selected: typing replaces the name.
+	ASSERT_NO_FATAL_FAILURE(showSavePanel());
+	ASSERT_NO_FATAL_FAILURE(saveAs("a g a i n period p n g Return", fInput + "/saved/again.png"));
 	Stop();
 
 	// The next run, in start again: Open Images opens in pics, the save panel in saved.
@@ -640,6 +643,8 @@ TEST_F(ProgramTest, ThePanelsOpenWhereFilesWereLastOpenedAndSavedAlsoInTheNextRu
 	ASSERT_NO_FATAL_FAILURE(showSavePanel());
 	ASSERT_NO_FATAL_FAILURE(
 	    saveAs("s e c o n d period p n g Return", fInput + "/saved/second.png"));
+	EXPECT_EQ(Names(fInput + "/saved"),
+	          (std::vector<std::string>{"again.png", "first.png", "second.png"}));
 	EXPECT_EQ(Names(fInput + "/start"), std::vector<std::string>{});
 }
 
