@@ -1,11 +1,12 @@
 #include "PNGBandWriter.h"
 
+#include "PNGRowFilters.h"
+
 #include <PictureThreads.h>
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -17,17 +18,6 @@ const size_t kBandBytes = 256 * 1024;
 const size_t kWindow = 32 * 1024;
 
 enum { kNone, kSub, kUp, kAverage, kPaeth, kFilterCount };
-
-uint8 Paeth(int a, int b, int c)
-{
-	int p = a + b - c;
-	int pa = abs(p - a);
-	int pb = abs(p - b);
-	int pc = abs(p - c);
-	if (pa <= pb && pa <= pc)
-		return (uint8)a;
-	return (uint8)(pb <= pc ? b : c);
-}
 
 // One row through one filter: out[0] is the filter type, out[1 …] the filtered bytes. previous
 // is the row above (zeros above the first).
@@ -52,7 +42,7 @@ void FilterRow(int type, const uint8* row, const uint8* previous, size_t length,
 			predicted = (a + b) / 2;
 			break;
 		case kPaeth:
-			predicted = Paeth(a, b, c);
+			predicted = png_paeth(a, b, c);
 			break;
 		}
 		filtered[i] = (uint8)(row[i] - predicted);

@@ -1,7 +1,5 @@
 #include "PNGRowFilters.h"
 
-#include <cstdlib>
-
 namespace {
 
 // The pixel size is a constant in each of these, and the pixel to the left (and above it) stays
@@ -37,15 +35,6 @@ void unfilterAverage(uint8* row, const uint8* above, size_t rowBytes)
 	}
 }
 
-inline uint8 paeth(int left, int up, int upLeft)
-{
-	int toLeft = abs(up - upLeft);
-	int toUp = abs(left - upLeft);
-	int toUpLeft = abs(left + up - 2 * upLeft);
-	int nearer = toUp <= toUpLeft ? up : upLeft;
-	return (uint8)(toLeft <= toUp && toLeft <= toUpLeft ? left : nearer);
-}
-
 template <uint32 kBytes>
 void unfilterPaeth(uint8* row, const uint8* above, size_t rowBytes)
 {
@@ -55,7 +44,7 @@ void unfilterPaeth(uint8* row, const uint8* above, size_t rowBytes)
 #pragma GCC unroll 8
 		for (uint32 k = 0; k < kBytes; k++) {
 			uint8 up = above[i + k];
-			left[k] = row[i + k] += paeth(left[k], up, upLeft[k]);
+			left[k] = row[i + k] += png_paeth(left[k], up, upLeft[k]);
 			upLeft[k] = up;
 		}
 	}
