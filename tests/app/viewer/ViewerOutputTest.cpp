@@ -2,6 +2,8 @@
 // drag cuts out, and the answers to a drop target's requests for it.
 #include "ViewerHarness.h"
 
+#include "../../support/TestPictures.h"
+
 #include "TranslatorMenuItem.h"
 #include "TranslatorSavePanel.h"
 
@@ -24,15 +26,7 @@ namespace {
 // A picture whose pixel (x, y) has red x and green y.
 void WriteCoordinates(const std::string& path, int width, int height)
 {
-	std::string bytes = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-	for (int y = 0; y < height; y++) {
-		for (int x = 0; x < width; x++) {
-			bytes.push_back((char)x);
-			bytes.push_back((char)y);
-			bytes.push_back(7);
-		}
-	}
-	WriteFile(path, bytes);
+	WriteFile(path, CoordinatesPicture(width, height));
 }
 
 std::string TypeOf(const std::string& path)

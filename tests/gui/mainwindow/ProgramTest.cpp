@@ -20,11 +20,9 @@
 #include "../../support/TestVideos.h"
 #include "../../support/WaitUntil.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -65,20 +63,6 @@ void WriteNoise(const std::string& path, int size)
 	std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::vector<std::string> Names(const std::string& folder)
-{
-	std::vector<std::string> names;
-	if (DIR* dir = opendir(folder.c_str())) {
-		while (dirent* entry = readdir(dir)) {
-			std::string name = entry->d_name;
-			if (name != "." && name != "..")
-				names.push_back(name);
-		}
-		closedir(dir);
-	}
-	std::sort(names.begin(), names.end());
-	return names;
-}
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -322,12 +306,12 @@ TEST_F(ProgramTest, AFolderDroppedFiltersChosenAndConvertPressedWritesTheFiles)
 	ASSERT_NO_FATAL_FAILURE(ChooseFormat("PNG image"));
 	Click(380 + 170, 25 + 67); // ">>"
 	Click(660, 392);           // "Convert"
-	ASSERT_TRUE(WaitUntil([&] { return Names(fOutput).size() == 2; }, 20000000));
+	ASSERT_TRUE(WaitUntil([&] { return FolderNames(fOutput).size() == 2; }, 20000000));
 	snooze(1000000);
 
 	// Written as PNG, so named so: the desktop goes by the extension.
-	EXPECT_EQ(Names(fOutput), (std::vector<std::string>{"one.png", "two.png"}));
-	for (const std::string& name : Names(fOutput)) {
+	EXPECT_EQ(FolderNames(fOutput), (std::vector<std::string>{"one.png", "two.png"}));
+	for (const std::string& name : FolderNames(fOutput)) {
 		std::string path = fOutput + name;
 		BNode node(path.c_str());
 		BNodeInfo info(&node);
@@ -376,7 +360,7 @@ TEST_F(ProgramTest, VideosAndPicturesGoThroughMirrorAndASelectedVideoShowsItsFir
 	Click(380 + 170, 25 + 67); // ">>"
 	Click(660, 392);           // "Convert"
 	std::vector<std::string> expected = {"a.avi", "b.avi", "c.png", "d.png"};
-	ASSERT_TRUE(WaitUntil([&] { return Names(fOutput) == expected; }, 60000000));
+	ASSERT_TRUE(WaitUntil([&] { return FolderNames(fOutput) == expected; }, 60000000));
 	snooze(1000000);
 
 	for (const char* video : {"a.avi", "b.avi"}) {
@@ -436,7 +420,7 @@ TEST_F(ProgramTest, QuittingDuringABatchEndsAtOnceSavesTheSettingsAndLeavesNoPar
 	ASSERT_NO_FATAL_FAILURE(DropFolder(fInput));
 	Click(380 + 170, 25 + 67); // ">>"
 	Click(660, 392);           // "Convert"
-	ASSERT_TRUE(WaitUntil([&] { return !Names(fOutput).empty(); }, 30000000));
+	ASSERT_TRUE(WaitUntil([&] { return !FolderNames(fOutput).empty(); }, 30000000));
 	bigtime_t asked = system_time();
 	Key("ctrl+q");
 	ASSERT_TRUE(Ended(15000000)) << "the program quits during the batch";
@@ -447,7 +431,7 @@ TEST_F(ProgramTest, QuittingDuringABatchEndsAtOnceSavesTheSettingsAndLeavesNoPar
 	printf("from Ctrl+Q to the end of the process: %lld ms\n", (long long)(took / 1000));
 	EXPECT_LT(took, 3000000) << "ends at once, not after the pictures in hand";
 
-	std::vector<std::string> written = Names(fOutput);
+	std::vector<std::string> written = FolderNames(fOutput);
 	EXPECT_LT(written.size(), 6u) << "quit before the batch was through";
 	for (const std::string& name : written) {
 		EXPECT_NE(name[0], '.') << "no temporary file left: " << name;
@@ -490,11 +474,11 @@ TEST_F(ProgramTest, ClicksBehindTheConfigureAlertAreDiscardedNotReplayed)
 	ASSERT_TRUE(WaitUntil([&] { return VisibleWindow("Mirror Configure").empty(); }, 5000000));
 	snooze(2000000);
 	ASSERT_TRUE(Running()) << "the Ctrl+Q behind the alert did not quit";
-	EXPECT_TRUE(Names(fOutput).empty()) << "the Convert behind the alert started no batch";
+	EXPECT_TRUE(FolderNames(fOutput).empty()) << "the Convert behind the alert started no batch";
 
 	// The window answers again once the alert has gone.
 	Click(660, 392);
-	EXPECT_TRUE(WaitUntil([&] { return Names(fOutput).size() == 2; }, 20000000));
+	EXPECT_TRUE(WaitUntil([&] { return FolderNames(fOutput).size() == 2; }, 20000000));
 }
 
 TEST_F(ProgramTest, TheOpenPanelStaysWithTheWindowThatOpenedIt)
@@ -549,9 +533,9 @@ TEST_F(ProgramTest, FilesChosenInTheOpenPanelsArriveInTheListAndThePanelsShareTh
 
 	Click(380 + 170, 25 + 67); // ">>"
 	Click(660, 392);           // "Convert"
-	ASSERT_TRUE(WaitUntil([&] { return Names(fOutput).size() == 2; }, 20000000));
+	ASSERT_TRUE(WaitUntil([&] { return FolderNames(fOutput).size() == 2; }, 20000000));
 	snooze(500000);
-	EXPECT_EQ(Names(fOutput), (std::vector<std::string>{"one.png", "two.png"}));
+	EXPECT_EQ(FolderNames(fOutput), (std::vector<std::string>{"one.png", "two.png"}));
 }
 
 TEST_F(ProgramTest, HelpDocumentationFromTheKeyboardOpensTheManualInTheBrowser)
@@ -643,9 +627,9 @@ TEST_F(ProgramTest, ThePanelsOpenWhereFilesWereLastOpenedAndSavedAlsoInTheNextRu
 	ASSERT_NO_FATAL_FAILURE(showSavePanel());
 	ASSERT_NO_FATAL_FAILURE(
 	    saveAs("s e c o n d period p n g Return", fInput + "/saved/second.png"));
-	EXPECT_EQ(Names(fInput + "/saved"),
+	EXPECT_EQ(FolderNames(fInput + "/saved"),
 	          (std::vector<std::string>{"again.png", "first.png", "second.png"}));
-	EXPECT_EQ(Names(fInput + "/start"), std::vector<std::string>{});
+	EXPECT_EQ(FolderNames(fInput + "/start"), std::vector<std::string>{});
 }
 
 TEST_F(ProgramTest, TheOutputFolderChooserOpensAtTheOutputFolderOrWhatIsLeftOfIt)

@@ -15,9 +15,9 @@
 
 #include "../../kits/interface/x11/PeerPrograms.h"
 #include "../../support/TempFolders.h"
+#include "../../support/TestPictures.h"
 #include "../../support/WaitUntil.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -35,15 +35,7 @@ const int kPictureHeight = 150;
 // Pixel (x, y) has red x and green y, each modulo 256.
 void WritePicture(const std::string& path, int width, int height)
 {
-	std::string bytes = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-	for (int y = 0; y < height; y++) {
-		for (int x = 0; x < width; x++) {
-			bytes.push_back((char)x);
-			bytes.push_back((char)y);
-			bytes.push_back(7);
-		}
-	}
-	std::ofstream(path, std::ios::binary) << bytes;
+	std::ofstream(path, std::ios::binary) << CoordinatesPicture(width, height);
 }
 
 // Where a window's content area really is: xdotool adds the window manager's frame offset.
@@ -61,19 +53,6 @@ bool GetContentFrame(const std::string& id, Frame* frame)
 	return true;
 }
 
-std::vector<std::string> Names(const std::string& folder)
-{
-	std::vector<std::string> names;
-	if (DIR* dir = opendir(folder.c_str())) {
-		while (dirent* entry = readdir(dir)) {
-			std::string name = entry->d_name;
-			if (name != "." && name != "..")
-				names.push_back(name);
-		}
-		closedir(dir);
-	}
-	return names;
-}
 
 // A selection the test draws, in the viewer's (1:1) view: the clip starts one pixel inside.
 struct Selection {
@@ -234,7 +213,7 @@ TEST_F(DragOutTest, AFileManagersFolderGetsTheClippingAsAFile)
 	std::unique_ptr<BBitmap> clip;
 	EXPECT_TRUE(WaitUntil(
 	    [&] {
-		    names = Names(folder);
+		    names = FolderNames(folder);
 		    if (names.size() != 1)
 			    return false;
 		    clip.reset(BTranslationUtils::GetBitmapFile((folder + "/" + names[0]).c_str()));
