@@ -134,7 +134,7 @@ void Compress(const uint8* filtered, size_t stride, int level, bool last, Band* 
 {
 	const uint8* start = filtered + (size_t)band->first * stride;
 	size_t length = (size_t)(band->end - band->first) * stride;
-	band->adler = adler32_z(adler32(0L, Z_NULL, 0), start, length);
+	band->adler = libdeflate_adler32(1, start, length);
 	libdeflate_compressor* compressor = CompressorFor(level);
 	if (compressor == nullptr) {
 		band->failed = true;
