@@ -48,14 +48,18 @@ function(quernix_program NAME)
 		INSTALL_RPATH "$ORIGIN/lib")
 endfunction()
 
-# quernix_test(NAME SOURCES ... [DEPS libs...] [ENVIRONMENT vars...] [WRAPPER cmd...] [SERIAL])
+# quernix_test(NAME SOURCES ... [DEPS libs...] [ENVIRONMENT vars...] [WRAPPER cmd...] [SERIAL]
+#              [CASES names...])
 # A GoogleTest program run by CTest. Each test gets a home and settings folder of its own,
 # so no test reads or writes the user's files. WRAPPER runs it under another program (Xvfb).
 # SERIAL runs it while no other test runs: tests of a real display wait on an X server and a
 # window manager, which a machine busy with parallel tests can slow past their patience.
+# CASES runs each named test of the program in a process of its own (CTest's NAME.case), for
+# what a process does only once.
 set(QUERNIX_TEST_DATA ${CMAKE_SOURCE_DIR}/tests/data)
 function(quernix_test NAME)
-	cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;WRAPPER;LABELS" ${ARGN})
+	cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;WRAPPER;LABELS;CASES"
+		${ARGN})
 	add_executable(${NAME} ${T_SOURCES})
 	target_link_libraries(${NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
 		Threads::Threads)
@@ -63,7 +67,17 @@ function(quernix_test NAME)
 		QUERNIX_TEST_DATA="${QUERNIX_TEST_DATA}"
 		QUERNIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
 		QUERNIX_DIR="${QUERNIX_DIR}")
-	add_test(NAME ${NAME} COMMAND ${T_WRAPPER} $<TARGET_FILE:${NAME}>)
+	set(tests ${NAME})
+	if(T_CASES)
+		set(tests "")
+		foreach(case ${T_CASES})
+			add_test(NAME ${NAME}.${case}
+				COMMAND ${T_WRAPPER} $<TARGET_FILE:${NAME}> --gtest_filter=*.${case})
+			list(APPEND tests ${NAME}.${case})
+		endforeach()
+	else()
+		add_test(NAME ${NAME} COMMAND ${T_WRAPPER} $<TARGET_FILE:${NAME}>)
+	endif()
 	set(home ${CMAKE_BINARY_DIR}/test-home/${NAME})
 	file(MAKE_DIRECTORY ${home} ${home}/runtime)
 	# A runtime folder of its own (private, as the desktop's is), so a program a test starts never
@@ -77,9 +91,9 @@ function(quernix_test NAME)
 		set(sanitizer_env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp;")
 	endif()
 	if(T_SERIAL)
-		set_tests_properties(${NAME} PROPERTIES RUN_SERIAL TRUE)
+		set_tests_properties(${tests} PROPERTIES RUN_SERIAL TRUE)
 	endif()
-	set_tests_properties(${NAME} PROPERTIES
+	set_tests_properties(${tests} PROPERTIES
 		TIMEOUT ${T_TIMEOUT}
 		LABELS "${T_LABELS}"
 		ENVIRONMENT "${sanitizer_env}HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;QUERNIX_TRANSLATOR_DIR=${QUERNIX_DIR}/translators;QUERNIX_FILTER_DIR=${QUERNIX_DIR}/filters;${T_ENVIRONMENT}")

@@ -10,6 +10,7 @@
 
 #include <Bitmap.h>
 #include <Directory.h>
+#include <MediaFormats.h>
 #include <Message.h>
 #include <Node.h>
 #include <NodeInfo.h>
@@ -386,8 +387,10 @@ static ConversionFailure VideoFailure(const std::string& output, status_t status
 		return ConversionFailure::Damaged();
 	if (ConversionFailure::IsFileSystemStatus(status))
 		return ConversionFailure::CannotWrite(output, status);
-	return ConversionFailure::Other(std::string("the video could not be converted: ") +
-	                                strerror(status));
+	std::string reason = strerror(status);
+	if (status == B_MISSING_LIBRARY || status == B_MISSING_SYMBOL)
+		BPrivate::media_libraries_status(&reason);
+	return ConversionFailure::Other("the video could not be converted: " + reason);
 }
 
 ConversionFailure BatchConverter::ConvertOne(Batch& batch, int32 index, const std::string& input,

@@ -8,6 +8,7 @@
 #include <Bitmap.h>
 #include <Errors.h>
 #include <FilterHost.h>
+#include <MediaFormats.h>
 #include <Node.h>
 #include <NodeInfo.h>
 #include <StoragePrivate.h>
@@ -271,8 +272,11 @@ status_t ProcessVideo(const std::string& input, const OutputName& name, BBitmap*
 		return Place(&file, BPrivate::file_type(input.c_str()).c_str(), name, options, placed);
 	}
 
+	// Without its codec libraries the media kit reads no video; the failure names what is missing.
+	status_t status = BPrivate::media_libraries_status(nullptr);
+	if (status != B_OK)
+		return status;
 	media_file_format format, inputFormat;
-	status_t status;
 	{
 		VideoInfo info;
 		if (LoadVideo(&info, input.c_str(), &file) != 0)

@@ -39,7 +39,7 @@ FileWriter::FileWriter(const std::string& path, const char* shortName)
 	fStatus = Init(shortName);
 	if (fStatus != B_OK)
 		return;
-	int result = avio_open(&fContext->pb, path.c_str(), AVIO_FLAG_WRITE);
+	int result = ffmpeg().avio_open(&fContext->pb, path.c_str(), AVIO_FLAG_WRITE);
 	if (result < 0)
 		fStatus = media_status(result);
 }
@@ -53,13 +53,14 @@ FileWriter::FileWriter(BDataIO* destination, const char* shortName)
 	fStatus = Init(shortName);
 	if (fStatus != B_OK)
 		return;
-	uint8* buffer = static_cast<uint8*>(av_malloc(kIOBufferSize));
+	uint8* buffer = static_cast<uint8*>(ffmpeg().av_malloc(kIOBufferSize));
 	bool seekable = dynamic_cast<BPositionIO*>(destination) != nullptr;
-	fOwnIO = buffer != nullptr ? avio_alloc_context(buffer, kIOBufferSize, 1, destination, nullptr,
-	                                                WriteData, seekable ? SeekData : nullptr)
-	                           : nullptr;
+	fOwnIO = buffer != nullptr
+	             ? ffmpeg().avio_alloc_context(buffer, kIOBufferSize, 1, destination, nullptr,
+	                                           WriteData, seekable ? SeekData : nullptr)
+	             : nullptr;
 	if (fOwnIO == nullptr) {
-		av_free(buffer);
+		ffmpeg().av_free(buffer);
 		fStatus = B_NO_MEMORY;
 		return;
 	}
@@ -71,7 +72,7 @@ status_t FileWriter::Init(const char* shortName)
 {
 	if (shortName == nullptr)
 		return B_BAD_VALUE;
-	int result = avformat_alloc_output_context2(&fContext, nullptr, shortName, nullptr);
+	int result = ffmpeg().avformat_alloc_output_context2(&fContext, nullptr, shortName, nullptr);
 	if (result < 0 || fContext == nullptr)
 		return B_MEDIA_BAD_FORMAT;
 	return B_OK;
@@ -80,7 +81,7 @@ status_t FileWriter::Init(const char* shortName)
 FileWriter::~FileWriter()
 {
 	Close();
-	avformat_free_context(fContext);
+	ffmpeg().avformat_free_context(fContext);
 }
 
 status_t FileWriter::SetCopyright(const char* copyright)
@@ -91,7 +92,7 @@ status_t FileWriter::SetCopyright(const char* copyright)
 		return B_BAD_VALUE;
 	if (fCommitted)
 		return B_NOT_ALLOWED;
-	return media_status(av_dict_set(&fContext->metadata, "copyright", copyright, 0));
+	return media_status(ffmpeg().av_dict_set(&fContext->metadata, "copyright", copyright, 0));
 }
 
 status_t FileWriter::CommitHeader()
@@ -102,7 +103,7 @@ status_t FileWriter::CommitHeader()
 		return B_NOT_ALLOWED;
 	if (fContext->nb_streams == 0)
 		return B_MEDIA_BAD_FORMAT;
-	int result = avformat_write_header(fContext, nullptr);
+	int result = ffmpeg().avformat_write_header(fContext, nullptr);
 	if (result < 0)
 		return media_status(result);
 	fCommitted = true;
@@ -113,7 +114,7 @@ status_t FileWriter::WritePacket(AVPacket* packet)
 {
 	if (!fCommitted || fClosed)
 		return B_NOT_ALLOWED;
-	int result = av_interleaved_write_frame(fContext, packet);
+	int result = ffmpeg().av_interleaved_write_frame(fContext, packet);
 	if (result < 0 && fWriteStatus == B_OK)
 		fWriteStatus = media_status(result);
 	return result < 0 ? media_status(result) : B_OK;
@@ -126,21 +127,21 @@ status_t FileWriter::Close()
 	fClosed = true;
 	status_t status = fStatus != B_OK ? fStatus : fWriteStatus;
 	if (fCommitted) {
-		int result = av_write_trailer(fContext);
+		int result = ffmpeg().av_write_trailer(fContext);
 		if (result < 0 && status == B_OK)
 			status = media_status(result);
 	}
 	if (fContext->pb != nullptr) {
-		avio_flush(fContext->pb);
+		ffmpeg().avio_flush(fContext->pb);
 		if (fContext->pb->error < 0 && status == B_OK)
 			status = media_status(fContext->pb->error);
 	}
 	if (fOwnIO != nullptr) {
-		av_freep(&fOwnIO->buffer);
-		avio_context_free(&fOwnIO);
+		ffmpeg().av_freep(&fOwnIO->buffer);
+		ffmpeg().avio_context_free(&fOwnIO);
 		fContext->pb = nullptr;
 	} else if (fContext->pb != nullptr) {
-		avio_closep(&fContext->pb);
+		ffmpeg().avio_closep(&fContext->pb);
 	}
 	fWriteStatus = status;
 	return status;

@@ -20,7 +20,7 @@ static std::string ContainerName(const AVInputFormat* demuxer, const std::string
 {
 	std::string names = demuxer->name;
 	std::string first = names.substr(0, names.find(','));
-	const AVOutputFormat* byName = av_guess_format(nullptr, path.c_str(), nullptr);
+	const AVOutputFormat* byName = ffmpeg().av_guess_format(nullptr, path.c_str(), nullptr);
 	if (byName == nullptr)
 		return first;
 	std::string wanted = byName->name;
@@ -52,6 +52,8 @@ BMediaFile::BMediaFile(const entry_ref* ref, const media_file_format* format, in
 		fStatus = B_BAD_VALUE;
 		return;
 	}
+	if ((fStatus = ffmpeg().Status()) != B_OK)
+		return;
 	fWriter = std::make_unique<FileWriter>(fPath, format->short_name);
 	InitWriting(format);
 }
@@ -62,6 +64,8 @@ BMediaFile::BMediaFile(BDataIO* destination, const media_file_format* format, in
 		fStatus = B_BAD_VALUE;
 		return;
 	}
+	if ((fStatus = ffmpeg().Status()) != B_OK)
+		return;
 	fWriter = std::make_unique<FileWriter>(destination, format->short_name);
 	InitWriting(format);
 }
@@ -73,6 +77,8 @@ void BMediaFile::InitReading(const entry_ref* ref)
 	if (fStatus != B_OK)
 		return;
 	fPath = path.Path();
+	if ((fStatus = ffmpeg().Status()) != B_OK)
+		return;
 	InputContext input = open_input(fPath, &fStatus);
 	if (!input)
 		return;
@@ -97,7 +103,8 @@ void BMediaFile::InitReading(const entry_ref* ref)
 		if (input->iformat->mime_type != nullptr)
 			copy_name(fFormat.mime_type, input->iformat->mime_type);
 	}
-	if (const AVDictionaryEntry* entry = av_dict_get(input->metadata, "copyright", nullptr, 0)) {
+	if (const AVDictionaryEntry* entry =
+	        ffmpeg().av_dict_get(input->metadata, "copyright", nullptr, 0)) {
 		fCopyright = entry->value;
 		fHasCopyright = true;
 	}

@@ -34,7 +34,7 @@ static const std::vector<const Container*>& Available()
 	static const std::vector<const Container*> available = [] {
 		std::vector<const Container*> list;
 		for (const Container& container : kContainers) {
-			if (av_guess_format(container.muxer, nullptr, nullptr) != nullptr)
+			if (ffmpeg().av_guess_format(container.muxer, nullptr, nullptr) != nullptr)
 				list.push_back(&container);
 		}
 		return list;
@@ -51,7 +51,7 @@ const AVOutputFormat* file_format_muxer(int32 index)
 {
 	if (index < 0 || index >= count_file_formats())
 		return nullptr;
-	return av_guess_format(Available()[index]->muxer, nullptr, nullptr);
+	return ffmpeg().av_guess_format(Available()[index]->muxer, nullptr, nullptr);
 }
 
 void fill_file_format(int32 index, media_file_format* format)
@@ -81,7 +81,7 @@ static const AVOutputFormat* MuxerNamed(const char* shortName)
 
 static bool Holds(const AVOutputFormat* muxer, AVCodecID id)
 {
-	return avformat_query_codec(muxer, id, FF_COMPLIANCE_NORMAL) == 1;
+	return ffmpeg().avformat_query_codec(muxer, id, FF_COMPLIANCE_NORMAL) == 1;
 }
 
 // The video encoders the kit offers: FFmpeg's preferred encoder of each codec, software only.
@@ -90,10 +90,10 @@ static const std::vector<const AVCodec*>& VideoEncoders()
 	static const std::vector<const AVCodec*> encoders = [] {
 		std::vector<const AVCodec*> list;
 		void* opaque = nullptr;
-		while (const AVCodec* codec = av_codec_iterate(&opaque)) {
-			if (!av_codec_is_encoder(codec) || codec->type != AVMEDIA_TYPE_VIDEO)
+		while (const AVCodec* codec = ffmpeg().av_codec_iterate(&opaque)) {
+			if (!ffmpeg().av_codec_is_encoder(codec) || codec->type != AVMEDIA_TYPE_VIDEO)
 				continue;
-			if (avcodec_find_encoder(codec->id) != codec)
+			if (ffmpeg().avcodec_find_encoder(codec->id) != codec)
 				continue;
 			if ((codec->capabilities & (AV_CODEC_CAP_EXPERIMENTAL | AV_CODEC_CAP_HARDWARE)) != 0)
 				continue;
@@ -142,10 +142,20 @@ static std::vector<media_codec_info> EncodersFor(const AVOutputFormat* muxer,
 
 using namespace BPrivate;
 
+status_t BPrivate::media_libraries_status(std::string* reason)
+{
+	const FFmpegLibrary& library = ffmpeg();
+	if (reason != nullptr)
+		*reason = library.Error();
+	return library.Status();
+}
+
 status_t get_next_file_format(int32* cookie, media_file_format* format)
 {
 	if (cookie == nullptr || format == nullptr)
 		return B_BAD_VALUE;
+	if (ffmpeg().Status() != B_OK)
+		return ffmpeg().Status();
 	if (*cookie < 0 || *cookie >= count_file_formats())
 		return B_BAD_INDEX;
 	fill_file_format((*cookie)++, format);
@@ -158,6 +168,8 @@ status_t get_next_encoder(int32* cookie, const media_file_format* fileFormat,
 {
 	if (cookie == nullptr || fileFormat == nullptr || inputFormat == nullptr || encoder == nullptr)
 		return B_BAD_VALUE;
+	if (ffmpeg().Status() != B_OK)
+		return ffmpeg().Status();
 	const AVOutputFormat* muxer = MuxerNamed(fileFormat->short_name);
 	if (muxer == nullptr)
 		return B_MEDIA_BAD_FORMAT;

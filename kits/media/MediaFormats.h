@@ -6,6 +6,8 @@
 
 #include <MediaDefs.h>
 
+#include <string>
+
 enum media_file_capability {
 	media_file_format_can_read = 0x1,
 	media_file_format_can_write = 0x2,
@@ -53,3 +55,12 @@ status_t get_next_file_format(int32* cookie, media_file_format* format);
 status_t get_next_encoder(int32* cookie, const media_file_format* fileFormat,
                           const media_format* inputFormat, media_format* outputFormat,
                           media_codec_info* encoder);
+
+namespace BPrivate {
+
+// Whether the kit can read and write media files: B_OK once its codec libraries are loaded (on
+// the first call of any of the kit's functions), else B_MISSING_LIBRARY or B_MISSING_SYMBOL with
+// what is missing in *reason (may be null), and every file and format call fails with it.
+status_t media_libraries_status(std::string* reason);
+
+} // namespace BPrivate

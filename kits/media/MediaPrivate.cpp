@@ -2,25 +2,20 @@
 
 #include <Errors.h>
 
-extern "C" {
-#include <libavutil/mathematics.h>
-#include <libavutil/opt.h>
-}
-
 #include <cerrno>
 
 namespace BPrivate {
 
 MediaSource::MediaSource(const AVStream* stream)
-    : parameters(avcodec_parameters_alloc()), timeBase(stream->time_base)
+    : parameters(ffmpeg().avcodec_parameters_alloc()), timeBase(stream->time_base)
 {
 	if (parameters != nullptr)
-		avcodec_parameters_copy(parameters, stream->codecpar);
+		ffmpeg().avcodec_parameters_copy(parameters, stream->codecpar);
 }
 
 MediaSource::~MediaSource()
 {
-	avcodec_parameters_free(&parameters);
+	ffmpeg().avcodec_parameters_free(&parameters);
 }
 
 static bool IsPCM(AVCodecID id)
@@ -50,7 +45,7 @@ std::string codec_short_name(AVCodecID id)
 		if (name.id == id)
 			return name.shortName;
 	}
-	return avcodec_get_name(id);
+	return ffmpeg().avcodec_get_name(id);
 }
 
 std::string codec_pretty_name(AVCodecID id)
@@ -61,9 +56,10 @@ std::string codec_pretty_name(AVCodecID id)
 		if (name.id == id)
 			return name.prettyName;
 	}
-	const AVCodecDescriptor* descriptor = avcodec_descriptor_get(id);
-	return descriptor != nullptr && descriptor->long_name != nullptr ? descriptor->long_name
-	                                                                 : avcodec_get_name(id);
+	const AVCodecDescriptor* descriptor = ffmpeg().avcodec_descriptor_get(id);
+	return descriptor != nullptr && descriptor->long_name != nullptr
+	           ? descriptor->long_name
+	           : ffmpeg().avcodec_get_name(id);
 }
 
 void fill_codec_info(AVCodecID id, media_codec_info* info)
@@ -154,12 +150,12 @@ AVCodecID pcm_codec_for(uint32 format, bool bigEndian)
 
 bigtime_t to_microseconds(int64 timestamp, AVRational timeBase)
 {
-	return av_rescale_q(timestamp, timeBase, AVRational{1, 1000000});
+	return ffmpeg().av_rescale_q(timestamp, timeBase, AVRational{1, 1000000});
 }
 
 int64 from_microseconds(bigtime_t time, AVRational timeBase)
 {
-	return av_rescale_q(time, AVRational{1, 1000000}, timeBase);
+	return ffmpeg().av_rescale_q(time, AVRational{1, 1000000}, timeBase);
 }
 
 } // namespace BPrivate
@@ -170,18 +166,18 @@ InputContext open_input(const std::string& path, status_t* status)
 {
 	static const bool quiet = [] {
 		// Damaged files make FFmpeg talk on standard error; the kit reports through statuses.
-		av_log_set_level(AV_LOG_FATAL);
+		ffmpeg().av_log_set_level(AV_LOG_FATAL);
 		return true;
 	}();
 	(void)quiet;
 	AVFormatContext* context = nullptr;
-	int result = avformat_open_input(&context, path.c_str(), nullptr, nullptr);
+	int result = ffmpeg().avformat_open_input(&context, path.c_str(), nullptr, nullptr);
 	if (result < 0) {
 		*status = result == AVERROR_INVALIDDATA ? B_MEDIA_BAD_FORMAT : media_status(result);
 		return nullptr;
 	}
 	InputContext input(context);
-	result = avformat_find_stream_info(context, nullptr);
+	result = ffmpeg().avformat_find_stream_info(context, nullptr);
 	if (result < 0) {
 		*status = media_status(result);
 		return nullptr;
@@ -197,21 +193,21 @@ namespace BPrivate {
 Scaler make_scaler(int width, int height, AVPixelFormat from, int toWidth, int toHeight,
                    AVPixelFormat to)
 {
-	Scaler scaler(sws_alloc_context());
+	Scaler scaler(ffmpeg().sws_alloc_context());
 	if (!scaler)
 		return nullptr;
 	SwsContext* context = scaler.get();
 	// Frames keep their size but for a stream that changes it: the pixel format changes, for
 	// which the fast filter loses nothing.
-	if (av_opt_set_int(context, "srcw", width, 0) < 0 ||
-	    av_opt_set_int(context, "srch", height, 0) < 0 ||
-	    av_opt_set_int(context, "dstw", toWidth, 0) < 0 ||
-	    av_opt_set_int(context, "dsth", toHeight, 0) < 0 ||
-	    av_opt_set_pixel_fmt(context, "src_format", from, 0) < 0 ||
-	    av_opt_set_pixel_fmt(context, "dst_format", to, 0) < 0 ||
-	    av_opt_set_int(context, "sws_flags", SWS_FAST_BILINEAR, 0) < 0 ||
-	    av_opt_set_int(context, "threads", 0, 0) < 0 ||
-	    sws_init_context(context, nullptr, nullptr) < 0)
+	if (ffmpeg().av_opt_set_int(context, "srcw", width, 0) < 0 ||
+	    ffmpeg().av_opt_set_int(context, "srch", height, 0) < 0 ||
+	    ffmpeg().av_opt_set_int(context, "dstw", toWidth, 0) < 0 ||
+	    ffmpeg().av_opt_set_int(context, "dsth", toHeight, 0) < 0 ||
+	    ffmpeg().av_opt_set_pixel_fmt(context, "src_format", from, 0) < 0 ||
+	    ffmpeg().av_opt_set_pixel_fmt(context, "dst_format", to, 0) < 0 ||
+	    ffmpeg().av_opt_set_int(context, "sws_flags", SWS_FAST_BILINEAR, 0) < 0 ||
+	    ffmpeg().av_opt_set_int(context, "threads", 0, 0) < 0 ||
+	    ffmpeg().sws_init_context(context, nullptr, nullptr) < 0)
 		return nullptr;
 	return scaler;
 }

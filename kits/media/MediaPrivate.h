@@ -2,12 +2,9 @@
 // read track's formats, and the pixel and sample formats behind the kit's raw formats.
 #pragma once
 
-#include <MediaFormats.h>
+#include "FFmpegLibrary.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include <MediaFormats.h>
 
 #include <string>
 
@@ -61,33 +58,28 @@ int64 from_microseconds(bigtime_t time, AVRational timeBase);
 
 } // namespace BPrivate
 
-extern "C" {
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <memory>
 
 namespace BPrivate {
 
 // Owners of FFmpeg's objects.
 struct InputContextFree {
-	void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+	void operator()(AVFormatContext* context) const { ffmpeg().avformat_close_input(&context); }
 };
 struct CodecContextFree {
-	void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+	void operator()(AVCodecContext* context) const { ffmpeg().avcodec_free_context(&context); }
 };
 struct PacketFree {
-	void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+	void operator()(AVPacket* packet) const { ffmpeg().av_packet_free(&packet); }
 };
 struct FrameFree {
-	void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+	void operator()(AVFrame* frame) const { ffmpeg().av_frame_free(&frame); }
 };
 struct ScalerFree {
-	void operator()(SwsContext* context) const { sws_freeContext(context); }
+	void operator()(SwsContext* context) const { ffmpeg().sws_freeContext(context); }
 };
 struct ResamplerFree {
-	void operator()(SwrContext* context) const { swr_free(&context); }
+	void operator()(SwrContext* context) const { ffmpeg().swr_free(&context); }
 };
 using InputContext = std::unique_ptr<AVFormatContext, InputContextFree>;
 using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;

@@ -2,11 +2,6 @@
 
 #include <Errors.h>
 
-extern "C" {
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-}
-
 #include <cmath>
 #include <cstring>
 
@@ -23,7 +18,7 @@ static bool IsPCM(AVCodecID id)
 TrackReader::~TrackReader()
 {
 	fAhead.reset();
-	av_channel_layout_uninit(&fResampledLayout);
+	ffmpeg().av_channel_layout_uninit(&fResampledLayout);
 }
 
 TrackReader::TrackReader(const std::string& path, int32 streamIndex)
@@ -60,7 +55,7 @@ status_t TrackReader::EncodedFormat(media_format* format) const
 	if (codec->codec_type == AVMEDIA_TYPE_VIDEO) {
 		format->type = B_MEDIA_ENCODED_VIDEO;
 		media_encoded_video_format& video = format->u.encoded_video;
-		AVRational rate = av_guess_frame_rate(fContext.get(), fStream, nullptr);
+		AVRational rate = ffmpeg().av_guess_frame_rate(fContext.get(), fStream, nullptr);
 		video.output.field_rate = rate.num > 0 && rate.den > 0 ? (float)av_q2d(rate) : 0;
 		video.output.display.line_width = codec->width;
 		video.output.display.line_count = codec->height;
@@ -102,18 +97,18 @@ status_t TrackReader::OpenDecoder()
 {
 	if (fDecoder)
 		return B_OK;
-	const AVCodec* codec = avcodec_find_decoder(fStream->codecpar->codec_id);
+	const AVCodec* codec = ffmpeg().avcodec_find_decoder(fStream->codecpar->codec_id);
 	if (codec == nullptr)
 		return B_NOT_SUPPORTED;
-	CodecContext decoder(avcodec_alloc_context3(codec));
+	CodecContext decoder(ffmpeg().avcodec_alloc_context3(codec));
 	if (!decoder)
 		return B_NO_MEMORY;
-	int result = avcodec_parameters_to_context(decoder.get(), fStream->codecpar);
+	int result = ffmpeg().avcodec_parameters_to_context(decoder.get(), fStream->codecpar);
 	if (result < 0)
 		return media_status(result);
 	decoder->pkt_timebase = fStream->time_base;
 	decoder->thread_count = 0;
-	result = avcodec_open2(decoder.get(), codec, nullptr);
+	result = ffmpeg().avcodec_open2(decoder.get(), codec, nullptr);
 	if (result < 0)
 		return media_status(result);
 	fDecoder = std::move(decoder);
@@ -189,19 +184,19 @@ status_t TrackReader::DecodedFormat(media_format* format)
 status_t TrackReader::NextPacket(AVPacket* packet)
 {
 	for (;;) {
-		int result = av_read_frame(fContext.get(), packet);
+		int result = ffmpeg().av_read_frame(fContext.get(), packet);
 		if (result < 0)
 			return result == AVERROR_EOF ? B_LAST_BUFFER_ERROR : media_status(result);
 		if (packet->stream_index == fIndex)
 			return B_OK;
-		av_packet_unref(packet);
+		ffmpeg().av_packet_unref(packet);
 	}
 }
 
 status_t TrackReader::ReceiveFrame()
 {
 	for (;;) {
-		int result = avcodec_receive_frame(fDecoder.get(), fFrame.get());
+		int result = ffmpeg().avcodec_receive_frame(fDecoder.get(), fFrame.get());
 		if (result == 0)
 			return B_OK;
 		if (result == AVERROR_EOF)
@@ -213,13 +208,13 @@ status_t TrackReader::ReceiveFrame()
 		status_t status = NextPacket(fPacket.get());
 		if (status == B_LAST_BUFFER_ERROR) {
 			fDraining = true;
-			avcodec_send_packet(fDecoder.get(), nullptr);
+			ffmpeg().avcodec_send_packet(fDecoder.get(), nullptr);
 			continue;
 		}
 		if (status != B_OK)
 			return status;
-		result = avcodec_send_packet(fDecoder.get(), fPacket.get());
-		av_packet_unref(fPacket.get());
+		result = ffmpeg().avcodec_send_packet(fDecoder.get(), fPacket.get());
+		ffmpeg().av_packet_unref(fPacket.get());
 		if (result < 0 && result != AVERROR(EAGAIN))
 			return media_status(result);
 	}
@@ -245,16 +240,16 @@ status_t TrackReader::ConvertNextFrame(FramesAhead::Made* made)
 	AVFrame* frame = fFrame.get();
 	if (!made->frame || made->frame->width != (int)display.line_width ||
 	    made->frame->height != (int)display.line_count || made->frame->format != target) {
-		made->frame.reset(av_frame_alloc());
+		made->frame.reset(ffmpeg().av_frame_alloc());
 		if (!made->frame) {
-			av_frame_unref(frame);
+			ffmpeg().av_frame_unref(frame);
 			return B_NO_MEMORY;
 		}
 		made->frame->width = display.line_width;
 		made->frame->height = display.line_count;
 		made->frame->format = target;
-		if (av_frame_get_buffer(made->frame.get(), 64) < 0) {
-			av_frame_unref(frame);
+		if (ffmpeg().av_frame_get_buffer(made->frame.get(), 64) < 0) {
+			ffmpeg().av_frame_unref(frame);
 			return B_NO_MEMORY;
 		}
 	}
@@ -267,11 +262,11 @@ status_t TrackReader::ConvertNextFrame(FramesAhead::Made* made)
 		fScaledHeight = frame->height;
 	}
 	status = B_OK;
-	if (!fScaler || sws_scale_frame(fScaler.get(), made->frame.get(), frame) < 0)
+	if (!fScaler || ffmpeg().sws_scale_frame(fScaler.get(), made->frame.get(), frame) < 0)
 		status = B_NOT_SUPPORTED;
 	made->timestamp = frame->best_effort_timestamp;
 	made->key = frame->key_frame != 0;
-	av_frame_unref(frame);
+	ffmpeg().av_frame_unref(frame);
 	return status;
 }
 
@@ -286,9 +281,10 @@ status_t TrackReader::ReadVideoFrame(void* buffer, media_header* header)
 		return made.status;
 	const media_video_display_info& display = fDecoded.u.raw_video.display;
 	AVPixelFormat target = pixel_format_for(display.format);
-	av_image_copy_plane(static_cast<uint8*>(buffer), display.bytes_per_row, made.frame->data[0],
-	                    made.frame->linesize[0],
-	                    av_image_get_linesize(target, display.line_width, 0), display.line_count);
+	ffmpeg().av_image_copy_plane(static_cast<uint8*>(buffer), display.bytes_per_row,
+	                             made.frame->data[0], made.frame->linesize[0],
+	                             ffmpeg().av_image_get_linesize(target, display.line_width, 0),
+	                             display.line_count);
 	if (header != nullptr) {
 		*header = media_header();
 		header->type = B_MEDIA_RAW_VIDEO;
@@ -312,41 +308,41 @@ status_t TrackReader::Resample()
 	AVFrame* frame = fFrame.get();
 	// A stream may change its sample format, rate or channels between frames.
 	bool changed = frame->format != fResampledFrom || frame->sample_rate != fResampledRate ||
-	               av_channel_layout_compare(&frame->ch_layout, &fResampledLayout) != 0;
+	               ffmpeg().av_channel_layout_compare(&frame->ch_layout, &fResampledLayout) != 0;
 	if (changed) {
 		fResampler.reset();
 		fResampledFrom = frame->format;
 		fResampledRate = frame->sample_rate;
-		av_channel_layout_uninit(&fResampledLayout);
-		av_channel_layout_copy(&fResampledLayout, &frame->ch_layout);
+		ffmpeg().av_channel_layout_uninit(&fResampledLayout);
+		ffmpeg().av_channel_layout_copy(&fResampledLayout, &frame->ch_layout);
 	}
 	if (frame->nb_samples <= 0 || frame->sample_rate <= 0) {
-		av_frame_unref(frame);
+		ffmpeg().av_frame_unref(frame);
 		return B_OK;
 	}
 	if (!fResampler) {
 		SwrContext* context = nullptr;
 		AVChannelLayout layout;
-		av_channel_layout_default(&layout, audio.channel_count);
+		ffmpeg().av_channel_layout_default(&layout, audio.channel_count);
 		AVChannelLayout* source = frame->ch_layout.nb_channels > 0 ? &frame->ch_layout : &layout;
-		int result = swr_alloc_set_opts2(
+		int result = ffmpeg().swr_alloc_set_opts2(
 		    &context, &layout, sample_format_for(audio.format), (int)audio.frame_rate, source,
 		    (AVSampleFormat)frame->format, frame->sample_rate, 0, nullptr);
-		av_channel_layout_uninit(&layout);
-		if (result < 0 || swr_init(context) < 0) {
-			swr_free(&context);
+		ffmpeg().av_channel_layout_uninit(&layout);
+		if (result < 0 || ffmpeg().swr_init(context) < 0) {
+			ffmpeg().swr_free(&context);
 			return B_NOT_SUPPORTED;
 		}
 		fResampler.reset(context);
 	}
 	size_t frameBytes = (audio.format & B_AUDIO_SIZE_MASK) * audio.channel_count;
-	int capacity = swr_get_out_samples(fResampler.get(), frame->nb_samples);
+	int capacity = ffmpeg().swr_get_out_samples(fResampler.get(), frame->nb_samples);
 	size_t old = fPending.size();
 	fPending.resize(old + (size_t)capacity * frameBytes);
 	uint8* out = fPending.data() + old;
-	int done = swr_convert(fResampler.get(), &out, capacity, (const uint8**)frame->extended_data,
-	                       frame->nb_samples);
-	av_frame_unref(frame);
+	int done = ffmpeg().swr_convert(fResampler.get(), &out, capacity,
+	                                (const uint8**)frame->extended_data, frame->nb_samples);
+	ffmpeg().av_frame_unref(frame);
 	if (done < 0) {
 		fPending.resize(old);
 		return media_status(done);
@@ -411,12 +407,12 @@ status_t TrackReader::ReadFrames(void* buffer, int64* frameCount, media_header* 
 int64 TrackReader::SamplesIn(const AVPacket* packet) const
 {
 	const AVCodecParameters* codec = fStream->codecpar;
-	int bits = av_get_bits_per_sample(codec->codec_id);
+	int bits = ffmpeg().av_get_bits_per_sample(codec->codec_id);
 	if (bits > 0 && codec->ch_layout.nb_channels > 0)
 		return (int64)packet->size * 8 / (bits * codec->ch_layout.nb_channels);
 	if (packet->duration > 0 && codec->sample_rate > 0)
-		return av_rescale_q(packet->duration, fStream->time_base,
-		                    AVRational{1, codec->sample_rate});
+		return ffmpeg().av_rescale_q(packet->duration, fStream->time_base,
+		                             AVRational{1, codec->sample_rate});
 	return codec->frame_size;
 }
 
@@ -426,7 +422,7 @@ status_t TrackReader::ReadChunk(char** buffer, int32* size, media_header* header
 		return B_BAD_VALUE;
 	// Chunks and decoded frames share the demuxer: no frames are made ahead beside chunks.
 	fAhead.reset();
-	av_packet_unref(fChunk.get());
+	ffmpeg().av_packet_unref(fChunk.get());
 	status_t status = NextPacket(fChunk.get());
 	if (status != B_OK)
 		return status;
@@ -460,13 +456,13 @@ int64 TrackReader::ScanFrameCount() const
 		if ((int32)i != fIndex)
 			context->streams[i]->discard = AVDISCARD_ALL;
 	}
-	Packet packet(av_packet_alloc());
+	Packet packet(ffmpeg().av_packet_alloc());
 	bool video = fStream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
 	int64 count = 0;
-	while (packet && av_read_frame(context.get(), packet.get()) >= 0) {
+	while (packet && ffmpeg().av_read_frame(context.get(), packet.get()) >= 0) {
 		if (packet->stream_index == fIndex)
 			count += video ? 1 : SamplesIn(packet.get());
-		av_packet_unref(packet.get());
+		ffmpeg().av_packet_unref(packet.get());
 	}
 	return count;
 }
@@ -479,13 +475,13 @@ int64 TrackReader::CountFrames()
 	if (codec->codec_type == AVMEDIA_TYPE_VIDEO && fStream->nb_frames > 0) {
 		// A header may count a frame that was never stored (an encoder's delay); the index
 		// the container keeps of its chunks, where it has one, knows better.
-		int entries = avformat_index_get_entries_count(fStream);
+		int entries = ffmpeg().avformat_index_get_entries_count(fStream);
 		fFrameCount =
 		    entries > 0 ? std::min<int64>(entries, fStream->nb_frames) : fStream->nb_frames;
 	} else if (codec->codec_type == AVMEDIA_TYPE_AUDIO && fStream->duration != AV_NOPTS_VALUE &&
 	           fStream->duration > 0 && codec->sample_rate > 0) {
-		fFrameCount =
-		    av_rescale_q(fStream->duration, fStream->time_base, AVRational{1, codec->sample_rate});
+		fFrameCount = ffmpeg().av_rescale_q(fStream->duration, fStream->time_base,
+		                                    AVRational{1, codec->sample_rate});
 	} else {
 		fFrameCount = ScanFrameCount();
 	}
@@ -497,7 +493,7 @@ bigtime_t TrackReader::Duration() const
 	if (fStream->duration != AV_NOPTS_VALUE && fStream->duration > 0)
 		return to_microseconds(fStream->duration, fStream->time_base);
 	if (fContext->duration != AV_NOPTS_VALUE && fContext->duration > 0)
-		return av_rescale_q(fContext->duration, AV_TIME_BASE_Q, AVRational{1, 1000000});
+		return ffmpeg().av_rescale_q(fContext->duration, AV_TIME_BASE_Q, AVRational{1, 1000000});
 	return 0;
 }
 

@@ -48,9 +48,9 @@ private:
 	InputContext fContext;
 	AVStream* fStream = nullptr;
 	CodecContext fDecoder;
-	Packet fPacket{av_packet_alloc()};
-	Packet fChunk{av_packet_alloc()}; // the chunk ReadChunk lent out
-	Frame fFrame{av_frame_alloc()};
+	Packet fPacket{ffmpeg().av_packet_alloc()};
+	Packet fChunk{ffmpeg().av_packet_alloc()}; // the chunk ReadChunk lent out
+	Frame fFrame{ffmpeg().av_frame_alloc()};
 	Scaler fScaler;
 	int fScaledFrom = AV_PIX_FMT_NONE; // the decoded frames fScaler takes
 	int fScaledWidth = 0;

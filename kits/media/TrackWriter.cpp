@@ -4,10 +4,6 @@
 
 #include <Errors.h>
 
-extern "C" {
-#include <libavutil/imgutils.h>
-}
-
 #include <cstring>
 
 namespace BPrivate {
@@ -29,7 +25,7 @@ TrackWriter::TrackWriter(FileWriter* file, const media_format& format,
 		fStatus = B_NOT_ALLOWED;
 		return;
 	}
-	fStream = avformat_new_stream(file->Context(), nullptr);
+	fStream = ffmpeg().avformat_new_stream(file->Context(), nullptr);
 	if (fStream == nullptr) {
 		fStatus = B_NO_MEMORY;
 		return;
@@ -40,7 +36,7 @@ TrackWriter::TrackWriter(FileWriter* file, const media_format& format,
 		fStatus = InitCopy();
 		return;
 	}
-	const AVCodec* encoder = avcodec_find_encoder(id);
+	const AVCodec* encoder = ffmpeg().avcodec_find_encoder(id);
 	if (encoder == nullptr) {
 		fStatus = B_NOT_SUPPORTED;
 		return;
@@ -56,7 +52,7 @@ status_t TrackWriter::InitCopy()
 	if (source == nullptr || source->parameters == nullptr ||
 	    source->parameters->codec_id != (AVCodecID)fCodec.id)
 		return B_BAD_VALUE;
-	int result = avcodec_parameters_copy(fStream->codecpar, source->parameters);
+	int result = ffmpeg().avcodec_parameters_copy(fStream->codecpar, source->parameters);
 	if (result < 0)
 		return media_status(result);
 	fStream->codecpar->codec_tag = 0;
@@ -67,7 +63,7 @@ status_t TrackWriter::InitCopy()
 
 status_t TrackWriter::InitEncoder(const AVCodec* encoder)
 {
-	CodecContext context(avcodec_alloc_context3(encoder));
+	CodecContext context(ffmpeg().avcodec_alloc_context3(encoder));
 	if (!context)
 		return B_NO_MEMORY;
 	fEncoder = std::move(context);
@@ -82,10 +78,10 @@ status_t TrackWriter::InitEncoder(const AVCodec* encoder)
 		return status;
 	if ((fFile->Context()->oformat->flags & AVFMT_GLOBALHEADER) != 0)
 		fEncoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-	int result = avcodec_open2(fEncoder.get(), encoder, nullptr);
+	int result = ffmpeg().avcodec_open2(fEncoder.get(), encoder, nullptr);
 	if (result < 0)
 		return media_status(result);
-	result = avcodec_parameters_from_context(fStream->codecpar, fEncoder.get());
+	result = ffmpeg().avcodec_parameters_from_context(fStream->codecpar, fEncoder.get());
 	if (result < 0)
 		return media_status(result);
 	fTimeBase = fEncoder->time_base;
@@ -108,7 +104,7 @@ static AVPixelFormat EncoderPixelFormat(const AVCodec* encoder, const MediaSourc
 				return *format;
 		}
 	}
-	return avcodec_find_best_pix_fmt_of_list(encoder->pix_fmts, input, 0, nullptr);
+	return ffmpeg().avcodec_find_best_pix_fmt_of_list(encoder->pix_fmts, input, 0, nullptr);
 }
 
 status_t TrackWriter::InitVideo(const AVCodec* encoder)
@@ -121,7 +117,8 @@ status_t TrackWriter::InitVideo(const AVCodec* encoder)
 	context->width = (int)video.display.line_width;
 	context->height = (int)video.display.line_count;
 	context->pix_fmt = EncoderPixelFormat(encoder, fFormat.source.get(), input);
-	AVRational rate = video.field_rate > 0 ? av_d2q(video.field_rate, 1001000) : AVRational{25, 1};
+	AVRational rate =
+	    video.field_rate > 0 ? ffmpeg().av_d2q(video.field_rate, 1001000) : AVRational{25, 1};
 	context->framerate = rate;
 	context->time_base = av_inv_q(rate);
 	if (video.pixel_width_aspect > 0 && video.pixel_height_aspect > 0 &&
@@ -161,7 +158,7 @@ status_t TrackWriter::InitAudio(const AVCodec* encoder)
 	AVCodecContext* context = fEncoder.get();
 	context->sample_fmt = sample;
 	context->sample_rate = (int)audio.frame_rate;
-	av_channel_layout_default(&context->ch_layout, (int)audio.channel_count);
+	ffmpeg().av_channel_layout_default(&context->ch_layout, (int)audio.channel_count);
 	context->time_base = {1, context->sample_rate};
 	return B_OK;
 }
@@ -188,11 +185,11 @@ status_t TrackWriter::PrepareVideoFrame(const void* data)
 		frame->format = context->pix_fmt;
 		frame->width = context->width;
 		frame->height = context->height;
-		int result = av_frame_get_buffer(frame, 0);
+		int result = ffmpeg().av_frame_get_buffer(frame, 0);
 		if (result < 0)
 			return media_status(result);
 	} else {
-		int result = av_frame_make_writable(frame);
+		int result = ffmpeg().av_frame_make_writable(frame);
 		if (result < 0)
 			return media_status(result);
 	}
@@ -210,7 +207,7 @@ status_t TrackWriter::PrepareVideoFrame(const void* data)
 			return B_NOT_SUPPORTED;
 	}
 	// The caller's frame, lent to the converter (which copies it: it reads past row ends).
-	Frame source(av_frame_alloc());
+	Frame source(ffmpeg().av_frame_alloc());
 	if (!source)
 		return B_NO_MEMORY;
 	source->width = context->width;
@@ -218,7 +215,7 @@ status_t TrackWriter::PrepareVideoFrame(const void* data)
 	source->format = input;
 	source->data[0] = static_cast<uint8*>(const_cast<void*>(data));
 	source->linesize[0] = (int)display.bytes_per_row;
-	if (sws_scale_frame(fScaler.get(), frame, source.get()) < 0)
+	if (ffmpeg().sws_scale_frame(fScaler.get(), frame, source.get()) < 0)
 		return B_NOT_SUPPORTED;
 	return B_OK;
 }
@@ -226,16 +223,16 @@ status_t TrackWriter::PrepareVideoFrame(const void* data)
 status_t TrackWriter::PrepareAudioFrame(const void* data, int64 frameCount)
 {
 	AVFrame* frame = fFrame.get();
-	av_frame_unref(frame);
+	ffmpeg().av_frame_unref(frame);
 	frame->format = fEncoder->sample_fmt;
 	frame->nb_samples = (int)frameCount;
 	frame->sample_rate = fEncoder->sample_rate;
-	int result = av_channel_layout_copy(&frame->ch_layout, &fEncoder->ch_layout);
+	int result = ffmpeg().av_channel_layout_copy(&frame->ch_layout, &fEncoder->ch_layout);
 	if (result >= 0)
-		result = av_frame_get_buffer(frame, 0);
+		result = ffmpeg().av_frame_get_buffer(frame, 0);
 	if (result < 0)
 		return media_status(result);
-	size_t bytes = (size_t)frameCount * av_get_bytes_per_sample(fEncoder->sample_fmt) *
+	size_t bytes = (size_t)frameCount * ffmpeg().av_get_bytes_per_sample(fEncoder->sample_fmt) *
 	               fEncoder->ch_layout.nb_channels;
 	memcpy(frame->data[0], data, bytes);
 	return B_OK;
@@ -243,11 +240,11 @@ status_t TrackWriter::PrepareAudioFrame(const void* data, int64 frameCount)
 
 status_t TrackWriter::Encode(AVFrame* frame)
 {
-	int result = avcodec_send_frame(fEncoder.get(), frame);
+	int result = ffmpeg().avcodec_send_frame(fEncoder.get(), frame);
 	if (result < 0)
 		return media_status(result);
 	for (;;) {
-		result = avcodec_receive_packet(fEncoder.get(), fPacket.get());
+		result = ffmpeg().avcodec_receive_packet(fEncoder.get(), fPacket.get());
 		if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
 			return B_OK;
 		if (result < 0)
@@ -256,9 +253,9 @@ status_t TrackWriter::Encode(AVFrame* frame)
 		// A frame lasts one frame time: containers that store durations keep the last one.
 		if (fPacket->duration <= 0 && fEncoder->codec_type == AVMEDIA_TYPE_VIDEO)
 			fPacket->duration = 1;
-		av_packet_rescale_ts(fPacket.get(), fTimeBase, fStream->time_base);
+		ffmpeg().av_packet_rescale_ts(fPacket.get(), fTimeBase, fStream->time_base);
 		status_t status = fFile->WritePacket(fPacket.get());
-		av_packet_unref(fPacket.get());
+		ffmpeg().av_packet_unref(fPacket.get());
 		if (status != B_OK)
 			return status;
 	}
@@ -303,7 +300,7 @@ status_t TrackWriter::WriteChunk(const void* data, size_t size, const media_enco
 	if (fFlushed || !fFile->Committed())
 		return B_NOT_ALLOWED;
 	AVPacket* packet = fPacket.get();
-	int result = av_new_packet(packet, (int)size);
+	int result = ffmpeg().av_new_packet(packet, (int)size);
 	if (result < 0)
 		return media_status(result);
 	memcpy(packet->data, data, size);
@@ -318,9 +315,9 @@ status_t TrackWriter::WriteChunk(const void* data, size_t size, const media_enco
 	bool audio = fStream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
 	if (audio || (info != nullptr && (info->flags & B_MEDIA_KEY_FRAME) != 0))
 		packet->flags |= AV_PKT_FLAG_KEY;
-	av_packet_rescale_ts(packet, fTimeBase, fStream->time_base);
+	ffmpeg().av_packet_rescale_ts(packet, fTimeBase, fStream->time_base);
 	status_t status = fFile->WritePacket(packet);
-	av_packet_unref(packet);
+	ffmpeg().av_packet_unref(packet);
 	if (status == B_OK)
 		fWritten++;
 	return status;

@@ -40,8 +40,8 @@ private:
 	AVStream* fStream = nullptr;
 	CodecContext fEncoder; // null for a track of copied chunks
 	AVRational fTimeBase{1, 1000000};
-	Frame fFrame{av_frame_alloc()};
-	Packet fPacket{av_packet_alloc()};
+	Frame fFrame{ffmpeg().av_frame_alloc()};
+	Packet fPacket{ffmpeg().av_packet_alloc()};
 	Scaler fScaler;
 	std::unique_ptr<FullRangeConverter> fFullRange; // for Motion JPEG's planes
 	int64 fLastTimestamp = AV_NOPTS_VALUE;

@@ -47,7 +47,9 @@ grep -q '^MimeType=.*image/png;' "$root/usr/share/applications/quernix.desktop" 
 [ ! -e "$root/usr/share/mime/types" ] || fail "carries a MIME database"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libc6 libpng16-16 libx11-6 libfreetype6; do
+# FFmpeg's libraries too, though the media kit opens them itself instead of linking them.
+for library in libc6 libpng16-16 libx11-6 libfreetype6 libavformat libavcodec libswscale \
+	libswresample libavutil; do
 	echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
 echo "$depends" | grep -q "qx_" && fail "Depends names the package's own kits: $depends"

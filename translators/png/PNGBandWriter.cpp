@@ -4,6 +4,7 @@
 
 #include <PictureThreads.h>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -12,74 +13,40 @@
 
 namespace {
 
-// Large enough that priming and flushing cost little compression, small enough to share a
-// picture of a few megapixels among many threads.
+// Large enough that starting each band's matches afresh costs little compression, small enough
+// to share a picture of a few megapixels among many threads.
 const size_t kBandBytes = 256 * 1024;
-const size_t kWindow = 32 * 1024;
 
-enum { kNone, kSub, kUp, kAverage, kPaeth, kFilterCount };
+const int kFilterCount = 5;
 
-// One row through one filter: out[0] is the filter type, out[1 …] the filtered bytes. previous
-// is the row above (zeros above the first).
-void FilterRow(int type, const uint8* row, const uint8* previous, size_t length, int bpp,
-               uint8* out)
-{
-	out[0] = (uint8)type;
-	uint8* filtered = out + 1;
-	for (size_t i = 0; i < length; i++) {
-		int a = i >= (size_t)bpp ? row[i - bpp] : 0;
-		int b = previous[i];
-		int c = i >= (size_t)bpp ? previous[i - bpp] : 0;
-		int predicted = 0;
-		switch (type) {
-		case kSub:
-			predicted = a;
-			break;
-		case kUp:
-			predicted = b;
-			break;
-		case kAverage:
-			predicted = (a + b) / 2;
-			break;
-		case kPaeth:
-			predicted = png_paeth(a, b, c);
-			break;
-		}
-		filtered[i] = (uint8)(row[i] - predicted);
-	}
-}
-
-// The bytes read as signed values, summed by magnitude: libpng's measure of a good filter.
-uint64 Magnitude(const uint8* filtered, size_t length)
-{
-	uint64 sum = 0;
-	for (size_t i = 0; i < length; i++)
-		sum += filtered[i] < 128 ? filtered[i] : 256 - filtered[i];
-	return sum;
-}
-
+// Rows first … end - 1, filtered into out, one after another.
 void FilterRows(const PNGRows& rows, uint32 first, uint32 end, int filter, uint8* out,
                 const uint8* zeros)
 {
 	size_t stride = rows.rowBytes + 1;
-	std::vector<uint8> trial(filter < 0 ? stride : 0);
+	std::vector<uint8> trials(filter < 0 ? 2 * stride : 0);
 	for (uint32 y = first; y < end; y++) {
 		const uint8* row = rows.data + (size_t)y * rows.rowBytes;
 		const uint8* previous = y > 0 ? row - rows.rowBytes : zeros;
-		uint8* target = out + (size_t)y * stride;
+		uint8* target = out + (size_t)(y - first) * stride;
 		if (filter >= 0) {
-			FilterRow(filter, row, previous, rows.rowBytes, rows.bytesPerPixel, target);
+			png_filter_row((uint8)filter, row, previous, rows.rowBytes, rows.bytesPerPixel,
+			               target);
 			continue;
 		}
-		uint64 best = UINT64_MAX;
-		for (int type = kNone; type < kFilterCount; type++) {
-			FilterRow(type, row, previous, rows.rowBytes, rows.bytesPerPixel, trial.data());
-			uint64 magnitude = Magnitude(trial.data() + 1, rows.rowBytes);
-			if (magnitude < best) {
-				best = magnitude;
-				memcpy(target, trial.data(), stride);
+		// The first filter with the smallest magnitude wins, as in libpng.
+		uint8* best = trials.data();
+		uint8* trial = best + stride;
+		uint64 bestMagnitude = UINT64_MAX;
+		for (int type = 0; type < kFilterCount; type++) {
+			png_filter_row((uint8)type, row, previous, rows.rowBytes, rows.bytesPerPixel, trial);
+			uint64 magnitude = png_filter_magnitude(trial + 1, rows.rowBytes);
+			if (magnitude < bestMagnitude) {
+				bestMagnitude = magnitude;
+				std::swap(best, trial);
 			}
 		}
+		memcpy(target, best, stride);
 	}
 }
 
@@ -91,32 +58,99 @@ struct Band {
 	bool failed = false;
 };
 
-// A raw deflate stream of the band's filtered bytes, primed with what comes before them; all but
-// the last band end with a sync flush, so the next one starts on a byte boundary.
-void Compress(const uint8* filtered, size_t stride, int level, int strategy, bool last, Band* band)
+// One libdeflate compressor per thread, kept for the level last asked for.
+libdeflate_compressor* CompressorFor(int level)
 {
-	const uint8* start = filtered + (size_t)band->first * stride;
-	size_t length = (size_t)(band->end - band->first) * stride;
-	band->adler = adler32(0L, Z_NULL, 0);
-	band->adler = adler32_z(band->adler, start, length);
-	z_stream stream = {};
-	if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, strategy) != Z_OK) {
+	struct Kept {
+		libdeflate_compressor* compressor = nullptr;
+		int level = -1;
+		~Kept() { libdeflate_free_compressor(compressor); }
+	};
+	static thread_local Kept kept;
+	if (kept.level != level) {
+		libdeflate_free_compressor(kept.compressor);
+		kept.compressor = libdeflate_alloc_compressor(level);
+		kept.level = kept.compressor != nullptr ? level : -1;
+	}
+	return kept.compressor;
+}
+
+// libdeflate always ends a stream with its last block. To let the next band follow, the last
+// block is marked as not the last, and an empty stored block brings the stream to a byte
+// boundary, as zlib's sync flush does. zlib's inflate, stopping at every block boundary, tells
+// where the last block's header and the stream's end lie (bit positions inside bytes).
+bool ContinueStream(std::vector<uint8>* stream)
+{
+	z_stream inflater = {};
+	if (inflateInit2(&inflater, -15) != Z_OK)
+		return false;
+	std::vector<uint8> scratch(32 * 1024);
+	inflater.next_in = stream->data();
+	inflater.avail_in = (uInt)stream->size();
+	// Stops after each block: with bit 64 of data_type after the last one, else before the next
+	// header; the low three bits count the bits of the last byte read that are not used yet.
+	size_t lastHeaderBit = 0;
+	size_t endBit = 0;
+	bool ended = false;
+	int result;
+	do {
+		inflater.next_out = scratch.data();
+		inflater.avail_out = (uInt)scratch.size();
+		result = inflate(&inflater, Z_BLOCK);
+		if (result == Z_OK && (inflater.data_type & 128) != 0) {
+			size_t bit = inflater.total_in * 8 - (inflater.data_type & 7);
+			if ((inflater.data_type & 64) != 0) {
+				endBit = bit;
+				ended = true;
+			} else {
+				lastHeaderBit = bit;
+			}
+		}
+	} while (result == Z_OK);
+	bool whole = result == Z_STREAM_END && ended && inflater.total_in == stream->size();
+	inflateEnd(&inflater);
+	if (!whole)
+		return false;
+
+	uint8& header = (*stream)[lastHeaderBit / 8];
+	uint8 finalBit = (uint8)(1 << (lastHeaderBit % 8));
+	if ((header & finalBit) == 0)
+		return false;
+	header &= (uint8)~finalBit;
+	// The stored block's three header bits are zero, as the padding after the stream's end is
+	// made to be; they need a byte of their own when fewer than three bits are left.
+	int bitsLeft = (int)(8 - endBit % 8) % 8;
+	stream->back() &= (uint8)(0xff >> bitsLeft);
+	if (bitsLeft < 3)
+		stream->push_back(0);
+	const uint8 emptyStoredLength[4] = {0x00, 0x00, 0xff, 0xff};
+	stream->insert(stream->end(), emptyStoredLength, emptyStoredLength + 4);
+	return true;
+}
+
+// The band's rows filtered, in a buffer of the thread's own, and compressed into a raw deflate
+// stream; all but the last band continue into the next. The bands are not primed with the bytes
+// before them (libdeflate has no dictionary): a band starts matching afresh, which costs a
+// fraction of a percent at this band size.
+void FilterAndCompress(const PNGRows& rows, int filter, int level, bool last, const uint8* zeros,
+                       Band* band)
+{
+	static thread_local std::vector<uint8> filtered;
+	size_t length = (size_t)(band->end - band->first) * (rows.rowBytes + 1);
+	filtered.resize(length);
+	FilterRows(rows, band->first, band->end, filter, filtered.data(), zeros);
+	const uint8* start = filtered.data();
+	band->adler = libdeflate_adler32(1, start, length);
+	libdeflate_compressor* compressor = CompressorFor(level);
+	if (compressor == nullptr) {
 		band->failed = true;
 		return;
 	}
-	size_t before = std::min(kWindow, (size_t)band->first * stride);
-	if (before > 0 && deflateSetDictionary(&stream, start - before, (uInt)before) != Z_OK)
-		band->failed = true;
-	band->compressed.resize(deflateBound(&stream, length) + 16);
-	stream.next_in = const_cast<Bytef*>(start);
-	stream.avail_in = (uInt)length;
-	stream.next_out = band->compressed.data();
-	stream.avail_out = (uInt)band->compressed.size();
-	int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-	if (result != (last ? Z_STREAM_END : Z_OK) || stream.avail_in != 0)
-		band->failed = true;
-	band->compressed.resize(stream.total_out);
-	deflateEnd(&stream);
+	band->compressed.resize(libdeflate_deflate_compress_bound(compressor, length) + 5);
+	size_t size = libdeflate_deflate_compress(compressor, start, length,
+	                                          band->compressed.data(), band->compressed.size());
+	band->compressed.resize(size);
+	band->failed = size == 0 || (!last && !ContinueStream(&band->compressed));
 }
 
 uint8 HeaderLevelFlags(int level)
@@ -136,7 +170,6 @@ uint8 HeaderLevelFlags(int level)
 void png_write_bands(png_structp png, const PNGRows& rows, int filter, int level)
 {
 	size_t stride = rows.rowBytes + 1;
-	std::vector<uint8> filtered(stride * rows.height);
 	std::vector<uint8> zeros(rows.rowBytes, 0);
 	uint32 bandRows = (uint32)std::max<size_t>(1, kBandBytes / stride);
 	std::vector<Band> bands;
@@ -144,12 +177,8 @@ void png_write_bands(png_structp png, const PNGRows& rows, int filter, int level
 		bands.push_back({first, std::min(rows.height, first + bandRows), {}, 1, false});
 
 	BPrivate::run_in_parallel((int32)bands.size(), [&](int32 i) {
-		FilterRows(rows, bands[i].first, bands[i].end, filter, filtered.data(), zeros.data());
-	});
-	// Filtered rows deflate best as zlib's filtered data; plain rows as anything else.
-	int strategy = filter == kNone ? Z_DEFAULT_STRATEGY : Z_FILTERED;
-	BPrivate::run_in_parallel((int32)bands.size(), [&](int32 i) {
-		Compress(filtered.data(), stride, level, strategy, i + 1 == (int32)bands.size(), &bands[i]);
+		FilterAndCompress(rows, filter, level, i + 1 == (int32)bands.size(), zeros.data(),
+		                  &bands[i]);
 	});
 
 	uLong adler = adler32(0L, Z_NULL, 0);

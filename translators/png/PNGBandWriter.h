@@ -1,7 +1,7 @@
 // The pixel data of a non-interlaced PNG, filtered and compressed in bands of rows on the shared
-// picture threads, as parallel gzip tools do: each band is its own deflate stream, primed with
-// the 32 KB before it and ended on a byte boundary, so that the bands joined behind one zlib
-// header and one Adler-32 make the single valid stream the IDAT chunks carry. The bands depend
+// picture threads, as parallel gzip tools do: each band is its own deflate stream (libdeflate's),
+// ended on a byte boundary without a last block, so that the bands joined behind one zlib header
+// and one Adler-32 make the single valid stream the IDAT chunks carry. The bands depend
 // on the picture alone, so the bytes are the same on every machine.
 #pragma once
 

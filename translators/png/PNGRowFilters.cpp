@@ -1,5 +1,7 @@
 #include "PNGRowFilters.h"
 
+#include <algorithm>
+
 namespace {
 
 // The pixel size is a constant in each of these, and the pixel to the left (and above it) stays
@@ -73,6 +75,44 @@ bool unfilter(uint8 filter, uint8* row, const uint8* above, size_t rowBytes)
 	}
 }
 
+// Filtering for writing reads only the unfiltered rows, so every byte is independent of the
+// others and the loops vectorize (this file is built with the compiler's full vectorizer). The
+// first pixel has no left neighbour: its left and upper-left bytes count as zero.
+
+void filterSub(const uint8* __restrict row, size_t rowBytes, size_t first, uint8* __restrict out)
+{
+	for (size_t i = 0; i < first; i++)
+		out[i] = row[i];
+	for (size_t i = first; i < rowBytes; i++)
+		out[i] = (uint8)(row[i] - row[i - first]);
+}
+
+void filterUp(const uint8* __restrict row, const uint8* __restrict above, size_t rowBytes,
+              uint8* __restrict out)
+{
+	for (size_t i = 0; i < rowBytes; i++)
+		out[i] = (uint8)(row[i] - above[i]);
+}
+
+void filterAverage(const uint8* __restrict row, const uint8* __restrict above, size_t rowBytes,
+                   size_t first, uint8* __restrict out)
+{
+	for (size_t i = 0; i < first; i++)
+		out[i] = (uint8)(row[i] - (above[i] >> 1));
+	for (size_t i = first; i < rowBytes; i++)
+		out[i] = (uint8)(row[i] - (((uint32)row[i - first] + above[i]) >> 1));
+}
+
+void filterPaeth(const uint8* __restrict row, const uint8* __restrict above, size_t rowBytes,
+                 size_t first, uint8* __restrict out)
+{
+	// With left and upper-left zero, Paeth predicts the byte above.
+	for (size_t i = 0; i < first; i++)
+		out[i] = (uint8)(row[i] - above[i]);
+	for (size_t i = first; i < rowBytes; i++)
+		out[i] = (uint8)(row[i] - png_paeth(row[i - first], above[i], above[i - first]));
+}
+
 } // namespace
 
 bool png_unfilter_row(uint8 filter, uint8* row, const uint8* above, size_t rowBytes,
@@ -94,4 +134,46 @@ bool png_unfilter_row(uint8 filter, uint8* row, const uint8* above, size_t rowBy
 	default:
 		return false;
 	}
+}
+
+void png_filter_row(uint8 filter, const uint8* row, const uint8* above, size_t rowBytes,
+                    uint32 bytesPerPixel, uint8* out)
+{
+	out[0] = filter;
+	uint8* filtered = out + 1;
+	size_t first = std::min<size_t>(bytesPerPixel, rowBytes);
+	switch (filter) {
+	case 0:
+		std::copy(row, row + rowBytes, filtered);
+		break;
+	case 1:
+		filterSub(row, rowBytes, first, filtered);
+		break;
+	case 2:
+		filterUp(row, above, rowBytes, filtered);
+		break;
+	case 3:
+		filterAverage(row, above, rowBytes, first, filtered);
+		break;
+	case 4:
+		filterPaeth(row, above, rowBytes, first, filtered);
+		break;
+	}
+}
+
+uint64 png_filter_magnitude(const uint8* filtered, size_t length)
+{
+	// Summed in 32 bits a block at a time, which the vectorizer keeps in wide registers.
+	const size_t kBlock = 1 << 20;
+	uint64 sum = 0;
+	for (size_t start = 0; start < length; start += kBlock) {
+		size_t end = std::min(length, start + kBlock);
+		uint32 blockSum = 0;
+		for (size_t i = start; i < end; i++) {
+			uint8 value = filtered[i];
+			blockSum += value < 128 ? value : 256 - value;
+		}
+		sum += blockSum;
+	}
+	return sum;
 }

@@ -1,5 +1,5 @@
 // The row filters of PNG pixel data (None, Sub, Up, Average, Paeth): the Paeth predictor both
-// directions use, and undoing the filters in place.
+// directions use, filtering rows for writing, and undoing the filters in place.
 #pragma once
 
 #include <SupportDefs.h>
@@ -23,3 +23,12 @@ inline uint8 png_paeth(int left, int up, int upLeft)
 // pixel. False for an unknown filter type.
 bool png_unfilter_row(uint8 filter, uint8* row, const uint8* above, size_t rowBytes,
                       uint32 bytesPerPixel);
+
+// Filters row (rowBytes bytes) against the row above it (zeros for the first row) into out:
+// out[0] is the filter type, out[1 …] the filtered bytes. filter must be 0 … 4.
+void png_filter_row(uint8 filter, const uint8* row, const uint8* above, size_t rowBytes,
+                    uint32 bytesPerPixel, uint8* out);
+
+// The filtered bytes read as signed values, summed by magnitude: libpng's measure of how well a
+// filter suits a row (smaller is better).
+uint64 png_filter_magnitude(const uint8* filtered, size_t length);
