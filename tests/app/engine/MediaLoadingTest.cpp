@@ -8,6 +8,7 @@
 #include <FFmpegLibrary.h>
 #include <FilterHost.h>
 #include <FirstFrame.h>
+#include <LibraryTable.h>
 #include <MediaFile.h>
 #include <OutputFormat.h>
 #include <TranslatorRoster.h>
@@ -139,15 +140,15 @@ TEST_F(MediaLoadingTest, LoadedByTheFirstVideo)
 
 TEST_F(MediaLoadingTest, AMissingLibraryFailsOnlyVideos)
 {
-	BPrivate::FFmpegLibrary::ReplaceForTest(kAVFormat, "libavformat.so.0-none");
+	BPrivate::LibraryTable::ReplaceForTest(kAVFormat, "libavformat.so.0-none");
 	ExpectVideosFail(B_MISSING_LIBRARY, "libavformat.so.0-none: cannot open shared object file");
 }
 
 TEST_F(MediaLoadingTest, AMissingFunctionFailsOnlyVideos)
 {
 	// A real library that lacks the container functions.
-	BPrivate::FFmpegLibrary::ReplaceForTest(kAVFormat, kAVUtil);
-	ExpectVideosFail(B_MISSING_SYMBOL, "is missing from FFmpeg's libraries");
+	BPrivate::LibraryTable::ReplaceForTest(kAVFormat, kAVUtil);
+	ExpectVideosFail(B_MISSING_SYMBOL, "is missing from libavutil.so.");
 }
 
 } // namespace
