@@ -2,7 +2,7 @@
 // program should not wait at its start for the dynamic loader to map that library and all that
 // it pulls in. A table derives from LibraryTable, declares its members with QX_LIBRARY_POINTER
 // from one list of the functions' names (each typed by the function's own declaration), and fills
-// them from Load with QX_LIBRARY_NAME and QX_LIBRARY_TAKE.
+// them from Load with QX_LIBRARY_NAME and QX_LIBRARY_TAKE; QX_LIBRARY_SONAMES names what it opens.
 #pragma once
 
 #include <SupportDefs.h>
@@ -37,6 +37,10 @@ private:
 
 } // namespace BPrivate
 
+// The sonames (string literals) a table opens, as an array called name, kept in the file's
+// ".qx_opens" section too: there the packaging finds the libraries that no file links.
+#define QX_LIBRARY_SONAMES(name, ...)                                                              \
+	[[gnu::used, gnu::section(".qx_opens")]] static const char name[][40] = {__VA_ARGS__};
 #define QX_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
 #define QX_LIBRARY_NAME(name) #name,
 // Takes the next function of a std::vector<void*> named found, at a size_t named next.
