@@ -1,5 +1,6 @@
 // Decoding PNG files into bitmaps, as a batch reads them: the reader's own decoder (png_read)
-// against libpng (png_read_libpng). The files are those of the folder QUERNIX_PNG_CORPUS names
+// against libpng (png_read_libpng), and libspng decoding the same files into plain RGBA rows (no
+// bitmap, no byte-order change: a little less work than the others do). The files are those of the folder QUERNIX_PNG_CORPUS names
 // (the batch comparison's corpus, say), or else photo-like pictures of every colour type made
 // here with libpng's default settings.
 
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <spng.h>
 
 #include <cstdlib>
 #include <dirent.h>
@@ -123,7 +125,34 @@ void BM_OwnDecoder(benchmark::State& state)
 	Decode(state, png_read);
 }
 
+void BM_Libspng(benchmark::State& state)
+{
+	const std::vector<Bytes>& files = Files();
+	Bytes pixels;
+	for (auto _ : state) {
+		for (const Bytes& file : files) {
+			spng_ctx* context = spng_ctx_new(0);
+			size_t size = 0;
+			bool decoded = spng_set_png_buffer(context, file.data(), file.size()) == 0 &&
+			               spng_decoded_image_size(context, SPNG_FMT_RGBA8, &size) == 0;
+			if (decoded) {
+				pixels.resize(size);
+				decoded = spng_decode_image(context, pixels.data(), size, SPNG_FMT_RGBA8,
+				                            SPNG_DECODE_TRNS) == 0;
+			}
+			spng_ctx_free(context);
+			if (!decoded) {
+				state.SkipWithError("a file could not be decoded");
+				return;
+			}
+			benchmark::DoNotOptimize(pixels.data());
+		}
+	}
+	state.counters["files"] = (double)files.size();
+}
+
 BENCHMARK(BM_Libpng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libspng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OwnDecoder)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fnmatch.h>
 #include <mutex>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -46,11 +47,14 @@ bool IsPlain(std::string_view text)
 	return text.find_first_of("*?[") == std::string_view::npos;
 }
 
-void ReadGlobs(const std::string& file, GlobTable* table)
+// cleared holds the types whose patterns a more important folder took away ("__NOGLOBS__"):
+// their patterns here are left out, and this file's own such types are added to it.
+void ReadGlobs(const std::string& file, std::set<std::string>* cleared, GlobTable* table)
 {
 	FILE* globs = fopen(file.c_str(), "r");
 	if (globs == nullptr)
 		return;
+	std::set<std::string> clearedHere;
 	char line[1024];
 	while (fgets(line, sizeof(line), globs) != nullptr) {
 		if (line[0] == '#')
@@ -66,8 +70,12 @@ void ReadGlobs(const std::string& file, GlobTable* table)
 		char* flags = strchr(glob, ':');
 		if (flags != nullptr)
 			*flags++ = '\0';
-		if (type[0] == '\0' || glob[0] == '\0')
+		if (type[0] == '\0' || glob[0] == '\0' || cleared->count(type) != 0)
 			continue;
+		if (strcmp(glob, "__NOGLOBS__") == 0) {
+			clearedHere.insert(type);
+			continue;
+		}
 		Pattern pattern;
 		pattern.weight = atoi(line);
 		pattern.type = type;
@@ -88,6 +96,7 @@ void ReadGlobs(const std::string& file, GlobTable* table)
 			table->globs.push_back(index);
 	}
 	fclose(globs);
+	cleared->insert(clearedHere.begin(), clearedHere.end());
 }
 
 std::vector<std::string> DataFolders()
@@ -117,8 +126,10 @@ const GlobTable& Table()
 	static GlobTable table;
 	static std::once_flag once;
 	std::call_once(once, [] {
+		// The folders come most important first.
+		std::set<std::string> cleared;
 		for (const std::string& folder : DataFolders())
-			ReadGlobs(folder + "/mime/globs2", &table);
+			ReadGlobs(folder + "/mime/globs2", &cleared, &table);
 	});
 	return table;
 }

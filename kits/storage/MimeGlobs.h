@@ -1,5 +1,6 @@
 // The desktop's file-name patterns for types: shared-mime-info's globs2 files of the data folders
-// ($XDG_DATA_HOME, then $XDG_DATA_DIRS), read once per process.
+// ($XDG_DATA_HOME, then $XDG_DATA_DIRS), read once per process. A type a folder marks
+// "__NOGLOBS__" keeps none of the patterns the less important folders give it.
 #pragma once
 
 #include <string>

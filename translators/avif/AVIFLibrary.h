@@ -17,13 +17,17 @@
 	F(avifEncoderCreate)                                                                           \
 	F(avifEncoderDestroy)                                                                          \
 	F(avifEncoderWrite)                                                                            \
+	F(avifImageAllocatePlanes)                                                                     \
 	F(avifImageCreate)                                                                             \
+	F(avifImageCreateEmpty)                                                                        \
 	F(avifImageDestroy)                                                                            \
 	F(avifImageRGBToYUV)                                                                           \
 	F(avifImageSetMetadataExif)                                                                    \
 	F(avifImageSetMetadataXMP)                                                                     \
 	F(avifImageSetProfileICC)                                                                      \
+	F(avifImageSetViewRect)                                                                        \
 	F(avifImageYUVToRGB)                                                                           \
+	F(avifRGBFormatHasAlpha)                                                                       \
 	F(avifRGBImageSetDefaults)                                                                     \
 	F(avifRWDataFree)
 

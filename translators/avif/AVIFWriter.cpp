@@ -1,5 +1,6 @@
 #include "AVIFWriter.h"
 
+#include "AVIFConversion.h"
 #include "AVIFLibrary.h"
 #include "AVIFMetadata.h"
 #include "AVIFSettings.h"
@@ -72,7 +73,7 @@ status_t avif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	rgb.ignoreAlpha = alpha ? AVIF_FALSE : AVIF_TRUE;
 	rgb.pixels = pixels.get();
 	rgb.rowBytes = (uint32_t)width * 4;
-	if (libavif().avifImageRGBToYUV(image.get(), &rgb) != AVIF_RESULT_OK)
+	if (avif_rgb_to_yuv(image.get(), rgb) != AVIF_RESULT_OK)
 		return B_ERROR;
 	pixels.reset();
 	avif_set_metadata(image.get(), metadata);

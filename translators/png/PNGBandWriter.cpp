@@ -19,6 +19,7 @@ const size_t kBandBytes = 256 * 1024;
 
 const int kFilterCount = 5;
 
+// Rows first … end - 1, filtered into out, one after another.
 void FilterRows(const PNGRows& rows, uint32 first, uint32 end, int filter, uint8* out,
                 const uint8* zeros)
 {
@@ -27,7 +28,7 @@ void FilterRows(const PNGRows& rows, uint32 first, uint32 end, int filter, uint8
 	for (uint32 y = first; y < end; y++) {
 		const uint8* row = rows.data + (size_t)y * rows.rowBytes;
 		const uint8* previous = y > 0 ? row - rows.rowBytes : zeros;
-		uint8* target = out + (size_t)y * stride;
+		uint8* target = out + (size_t)(y - first) * stride;
 		if (filter >= 0) {
 			png_filter_row((uint8)filter, row, previous, rows.rowBytes, rows.bytesPerPixel,
 			               target);
@@ -127,14 +128,19 @@ bool ContinueStream(std::vector<uint8>* stream)
 	return true;
 }
 
-// A raw deflate stream of the band's filtered bytes; all but the last band continue into the
-// next. The bands are not primed with the bytes before them (libdeflate has no dictionary): a
-// band starts matching afresh, which costs a fraction of a percent at this band size.
-void Compress(const uint8* filtered, size_t stride, int level, bool last, Band* band)
+// The band's rows filtered, in a buffer of the thread's own, and compressed into a raw deflate
+// stream; all but the last band continue into the next. The bands are not primed with the bytes
+// before them (libdeflate has no dictionary): a band starts matching afresh, which costs a
+// fraction of a percent at this band size.
+void FilterAndCompress(const PNGRows& rows, int filter, int level, bool last, const uint8* zeros,
+                       Band* band)
 {
-	const uint8* start = filtered + (size_t)band->first * stride;
-	size_t length = (size_t)(band->end - band->first) * stride;
-	band->adler = adler32_z(adler32(0L, Z_NULL, 0), start, length);
+	static thread_local std::vector<uint8> filtered;
+	size_t length = (size_t)(band->end - band->first) * (rows.rowBytes + 1);
+	filtered.resize(length);
+	FilterRows(rows, band->first, band->end, filter, filtered.data(), zeros);
+	const uint8* start = filtered.data();
+	band->adler = libdeflate_adler32(1, start, length);
 	libdeflate_compressor* compressor = CompressorFor(level);
 	if (compressor == nullptr) {
 		band->failed = true;
@@ -164,7 +170,6 @@ uint8 HeaderLevelFlags(int level)
 void png_write_bands(png_structp png, const PNGRows& rows, int filter, int level)
 {
 	size_t stride = rows.rowBytes + 1;
-	std::vector<uint8> filtered(stride * rows.height);
 	std::vector<uint8> zeros(rows.rowBytes, 0);
 	uint32 bandRows = (uint32)std::max<size_t>(1, kBandBytes / stride);
 	std::vector<Band> bands;
@@ -172,10 +177,8 @@ void png_write_bands(png_structp png, const PNGRows& rows, int filter, int level
 		bands.push_back({first, std::min(rows.height, first + bandRows), {}, 1, false});
 
 	BPrivate::run_in_parallel((int32)bands.size(), [&](int32 i) {
-		FilterRows(rows, bands[i].first, bands[i].end, filter, filtered.data(), zeros.data());
-	});
-	BPrivate::run_in_parallel((int32)bands.size(), [&](int32 i) {
-		Compress(filtered.data(), stride, level, i + 1 == (int32)bands.size(), &bands[i]);
+		FilterAndCompress(rows, filter, level, i + 1 == (int32)bands.size(), zeros.data(),
+		                  &bands[i]);
 	});
 
 	uLong adler = adler32(0L, Z_NULL, 0);

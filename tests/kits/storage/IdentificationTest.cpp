@@ -37,8 +37,9 @@ std::string FileBytes(const std::string& path)
 	return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Patterns of a data folder of the test's own: the desktop's are not the test's to rely on.
-// Every test calls this before its first look-up, since the patterns are read once.
+// Patterns of data folders of the test's own (the user's, and one system folder beneath it): the
+// desktop's are not the test's to rely on. Every test calls this before its first look-up, since
+// the patterns are read once.
 void InstallGlobs()
 {
 	static bool installed = false;
@@ -47,9 +48,18 @@ void InstallGlobs()
 	installed = true;
 	const char* dataHome = getenv("XDG_DATA_HOME");
 	ASSERT_NE(dataHome, nullptr);
+	std::string system = std::string(dataHome) + "/system";
+	std::filesystem::create_directories(system + "/mime");
+	setenv("XDG_DATA_DIRS", system.c_str(), 1);
+	std::ofstream(system + "/mime/globs2") << "50:text/x-noweb:*.nw\n"
+	                                          "50:text/x-objcsrc:*.m\n"
+	                                          "50:text/x-troff-mm:*.mm\n";
 	std::filesystem::create_directories(std::string(dataHome) + "/mime");
 	std::ofstream(std::string(dataHome) + "/mime/globs2")
 	    << "# test patterns\n"
+	       "0:text/x-noweb:__NOGLOBS__\n"    // the system's patterns for it are taken away
+	       "0:text/x-objcsrc:__NOGLOBS__\n"  // and replaced
+	       "50:text/x-objcsrc:*.objc\n"
 	       "50:image/png:*.png\n"
 	       "50:image/jpeg:*.jpg\n"
 	       "50:video/mp4:*.mp4\n"
@@ -171,6 +181,10 @@ TEST(IdentificationTest, PatternsOfTheDataFolders)
 	    {"README", "text/x-readme"},
 	    {"Makefile", "text/x-makefile"},
 	    {"ls.1", "application/x-troff-man"},
+	    {"paper.nw", ""}, // taken away by the user's folder
+	    {"main.m", ""},
+	    {"main.objc", "text/x-objcsrc"},
+	    {"notes.mm", "text/x-troff-mm"}, // the system folder's own
 	    {"blob", ""},
 	    {"", ""},
 	};
