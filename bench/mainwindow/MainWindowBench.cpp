@@ -89,7 +89,7 @@ std::string FilledFolder(int* listed)
 }
 
 // With "Filter non-image/non-video files" on, as it is by default.
-void AddFolderOf100000Files(benchmark::State& state)
+void AddFolder(benchmark::State& state)
 {
 	int listed = 0;
 	std::string folder = FilledFolder(&listed);
@@ -104,7 +104,19 @@ void AddFolderOf100000Files(benchmark::State& state)
 	state.counters["files"] = kFiles;
 	state.counters["listed"] = listed;
 }
-BENCHMARK(AddFolderOf100000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The first addition of the process also reads the desktop's file-name patterns; the later ones
+// find them read. Both find the files in the operating system's cache, just written.
+void AddFolderOf100000FilesCold(benchmark::State& state)
+{
+	AddFolder(state);
+}
+BENCHMARK(AddFolderOf100000FilesCold)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void AddFolderOf100000FilesWarm(benchmark::State& state)
+{
+	AddFolder(state);
+}
+BENCHMARK(AddFolderOf100000FilesWarm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // From the application's construction until the main window has drawn and shown its first
 // frame.
