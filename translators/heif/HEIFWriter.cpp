@@ -4,6 +4,7 @@
 #include "HEIFSettings.h"
 
 #include <BitsReader.h>
+#include <CpuCount.h>
 #include <DataIO.h>
 #include <ExifTags.h>
 #include <WriterMetadata.h>
@@ -12,6 +13,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -99,6 +101,10 @@ status_t heif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	if (Failed(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &found)))
 		return B_ERROR;
 	std::unique_ptr<heif_encoder, EncoderRelease> encoder(found);
+	// x265 would start a thread for every processor of the machine, whatever the program may
+	// run on; its output is the same for any number. Another HEVC encoder ignores the name.
+	std::string threads = std::to_string(BPrivate::usable_cpu_count());
+	heif_encoder_set_parameter_string(found, "x265:pools", threads.c_str());
 	std::unique_ptr<heif_encoding_options, OptionsFree> options(heif_encoding_options_alloc());
 	std::unique_ptr<heif_color_profile_nclx, ProfileFree> nclx(heif_nclx_color_profile_alloc());
 	if (options == NULL || nclx == NULL)
