@@ -34,6 +34,27 @@ function(quernix_addon NAME FOLDER)
 		INSTALL_RPATH "$ORIGIN/../lib")
 endfunction()
 
+# quernix_lazy_libraries(TARGET PREFIX): TARGET compiles against the headers of the libraries
+# that pkg_check_modules found as PREFIX but does not link them: it opens them itself on first
+# use (LibraryTable), by the sonames it gets in QX_SONAMES, read from the very files it was
+# compiled against.
+function(quernix_lazy_libraries target prefix)
+	set(sonames "")
+	foreach(file ${${prefix}_LINK_LIBRARIES})
+		execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${file}
+			OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+		string(REGEX MATCH "SONAME +([^ \n]+)" found "${dump}")
+		if(failed OR NOT CMAKE_MATCH_1)
+			message(FATAL_ERROR "${file} names no soname")
+		endif()
+		list(APPEND sonames "\"${CMAKE_MATCH_1}\"")
+	endforeach()
+	list(JOIN sonames "," sonames)
+	target_compile_definitions(${target} PRIVATE "QX_SONAMES=${sonames}")
+	target_include_directories(${target} PRIVATE ${${prefix}_INCLUDE_DIRS})
+	target_compile_options(${target} PRIVATE ${${prefix}_CFLAGS_OTHER})
+endfunction()
+
 # quernix_program(NAME SOURCES ... [DEPS libs...]) — an executable in the program folder.
 function(quernix_program NAME)
 	cmake_parse_arguments(P "" "OUTPUT_NAME" "SOURCES;DEPS" ${ARGN})

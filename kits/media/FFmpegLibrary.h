@@ -3,6 +3,7 @@
 // to map them (and the hundred libraries they pull in) at its start.
 #pragma once
 
+#include <LibraryTable.h>
 #include <SupportDefs.h>
 
 extern "C" {
@@ -98,32 +99,16 @@ extern "C" {
 namespace BPrivate {
 
 // The table of FFmpeg's functions, each typed by FFmpeg's own declaration and named after it.
-class FFmpegLibrary {
+class FFmpegLibrary : public LibraryTable {
 public:
 	// The process's one table: the libraries are loaded and every function looked up on the
 	// first call (from any thread), never again.
 	static const FFmpegLibrary& Get();
 
-	// B_OK; B_MISSING_LIBRARY or B_MISSING_SYMBOL when a library or a function was not found,
-	// and then every function of the table is null.
-	status_t Status() const { return fStatus; }
-	// What was not found, for a person: the loader's own words.
-	const std::string& Error() const { return fError; }
-
-	// Tests only, before the first Get: the file name that the loader opens in place of
-	// FFmpeg's soname (one that does not exist, or a library that lacks the functions).
-	static void ReplaceForTest(const std::string& soname, const std::string& replacement);
-
-#define QX_FFMPEG_POINTER(name) decltype(&::name) name = nullptr;
-	QX_FFMPEG_FUNCTIONS(QX_FFMPEG_POINTER)
-#undef QX_FFMPEG_POINTER
+	QX_FFMPEG_FUNCTIONS(QX_LIBRARY_POINTER)
 
 private:
 	FFmpegLibrary();
-	status_t Load();
-
-	status_t fStatus = B_NO_INIT;
-	std::string fError;
 };
 
 // The table, for the kit's calls: only where Status() is B_OK.

@@ -47,9 +47,9 @@ grep -q '^MimeType=.*image/png;' "$root/usr/share/applications/quernix.desktop" 
 [ ! -e "$root/usr/share/mime/types" ] || fail "carries a MIME database"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-# FFmpeg's libraries too, though the media kit opens them itself instead of linking them.
+# FFmpeg's, HEIF's, AVIF's and JPEG XL's libraries too, though what uses them opens them itself.
 for library in libc6 libpng16-16 libx11-6 libfreetype6 libavformat libavcodec libswscale \
-	libswresample libavutil; do
+	libswresample libavutil libheif libavif libjxl; do
 	echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
 echo "$depends" | grep -q "qx_" && fail "Depends names the package's own kits: $depends"

@@ -10,21 +10,21 @@ namespace {
 // Converts rows first … first + rows - 1 through a view of the image's planes.
 avifResult ConvertBand(avifImage* image, const avifRGBImage& rgb, uint32 first, uint32 rows)
 {
-	avifImage* view = avifImageCreateEmpty();
+	avifImage* view = libavif().avifImageCreateEmpty();
 	if (view == NULL)
 		return AVIF_RESULT_OUT_OF_MEMORY;
 	avifCropRect rect = {0, first, image->width, rows};
-	avifResult result = avifImageSetViewRect(view, image, &rect);
+	avifResult result = libavif().avifImageSetViewRect(view, image, &rect);
 	if (result == AVIF_RESULT_OK) {
 		avifRGBImage band = rgb;
 		band.height = rows;
 		band.pixels = rgb.pixels + (size_t)first * rgb.rowBytes;
-		result = avifImageRGBToYUV(view, &band);
+		result = libavif().avifImageRGBToYUV(view, &band);
 	}
 	// The conversion claims the view's planes as its own; they are the image's.
 	view->imageOwnsYUVPlanes = AVIF_FALSE;
 	view->imageOwnsAlphaPlane = AVIF_FALSE;
-	avifImageDestroy(view);
+	libavif().avifImageDestroy(view);
 	return result;
 }
 
@@ -35,9 +35,9 @@ avifResult avif_rgb_to_yuv(avifImage* image, const avifRGBImage& rgb)
 	if (rgb.pixels == NULL || rgb.width != image->width || rgb.height != image->height)
 		return AVIF_RESULT_REFORMAT_FAILED;
 	// Every band's view must find the planes there, or it would make planes of its own.
-	bool alpha = avifRGBFormatHasAlpha(rgb.format) && !rgb.ignoreAlpha;
+	bool alpha = libavif().avifRGBFormatHasAlpha(rgb.format) && !rgb.ignoreAlpha;
 	avifResult result =
-	    avifImageAllocatePlanes(image, alpha ? AVIF_PLANES_ALL : AVIF_PLANES_YUV);
+	    libavif().avifImageAllocatePlanes(image, alpha ? AVIF_PLANES_ALL : AVIF_PLANES_YUV);
 	if (result != AVIF_RESULT_OK)
 		return result;
 	int32 bands = (int32)((image->height + kAVIFBandRows - 1) / kAVIFBandRows);

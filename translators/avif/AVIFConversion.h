@@ -3,9 +3,9 @@
 // picture would give.
 #pragma once
 
-#include <SupportDefs.h>
+#include "AVIFLibrary.h"
 
-#include <avif/avif.h>
+#include <SupportDefs.h>
 
 // Rows per band; even, so that no band would split a pair of rows that subsampled chroma shares.
 const uint32 kAVIFBandRows = 32;

@@ -19,9 +19,10 @@ PictureMetadata avif_metadata(const avifImage* image)
 void avif_set_metadata(avifImage* image, const WriterMetadata& metadata)
 {
 	if (!metadata.Exif().empty())
-		avifImageSetMetadataExif(image, metadata.Exif().data(), metadata.Exif().size());
+		libavif().avifImageSetMetadataExif(image, metadata.Exif().data(), metadata.Exif().size());
 	if (!metadata.Xmp().empty())
-		avifImageSetMetadataXMP(image, metadata.Xmp().data(), metadata.Xmp().size());
+		libavif().avifImageSetMetadataXMP(image, metadata.Xmp().data(), metadata.Xmp().size());
 	if (!metadata.Profile().empty())
-		avifImageSetProfileICC(image, metadata.Profile().data(), metadata.Profile().size());
+		libavif().avifImageSetProfileICC(image, metadata.Profile().data(),
+		                                 metadata.Profile().size());
 }

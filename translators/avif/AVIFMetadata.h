@@ -2,9 +2,9 @@
 // reads and writes them.
 #pragma once
 
-#include <PictureMetadata.h>
+#include "AVIFLibrary.h"
 
-#include <avif/avif.h>
+#include <PictureMetadata.h>
 
 class WriterMetadata;
 

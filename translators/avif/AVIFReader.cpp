@@ -1,14 +1,13 @@
 #include "AVIFReader.h"
 
 #include "AVIFFormats.h"
+#include "AVIFLibrary.h"
 #include "AVIFMetadata.h"
 
 #include <BitsWriter.h>
 #include <DataIO.h>
 #include <PixelLimit.h>
 #include <ReaderSupport.h>
-
-#include <avif/avif.h>
 
 #include <algorithm>
 #include <memory>
@@ -18,7 +17,7 @@
 namespace {
 
 struct DecoderDestroy {
-	void operator()(avifDecoder* decoder) const { avifDecoderDestroy(decoder); }
+	void operator()(avifDecoder* decoder) const { libavif().avifDecoderDestroy(decoder); }
 };
 
 } // namespace
@@ -40,11 +39,13 @@ status_t avif_identify(BPositionIO* source, translator_info* outInfo)
 
 status_t avif_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
+	if (libavif().Status() != B_OK)
+		return libavif().Status();
 	size_t size = 0;
 	std::unique_ptr<uint8[]> data = BPrivate::read_rest_of_source(source, &size);
 	if (data == NULL)
 		return B_ILLEGAL_DATA;
-	std::unique_ptr<avifDecoder, DecoderDestroy> decoder(avifDecoderCreate());
+	std::unique_ptr<avifDecoder, DecoderDestroy> decoder(libavif().avifDecoderCreate());
 	if (decoder == NULL)
 		return B_NO_MEMORY;
 	// libavif refuses pictures above its own limit before it allocates; ours may be lower.
@@ -53,13 +54,13 @@ status_t avif_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	decoder->maxThreads = 1;
 	decoder->ignoreExif = ioExtension == NULL ? AVIF_TRUE : AVIF_FALSE;
 	decoder->ignoreXMP = ioExtension == NULL ? AVIF_TRUE : AVIF_FALSE;
-	if (avifDecoderSetIOMemory(decoder.get(), data.get(), size) != AVIF_RESULT_OK ||
-	    avifDecoderParse(decoder.get()) != AVIF_RESULT_OK)
+	if (libavif().avifDecoderSetIOMemory(decoder.get(), data.get(), size) != AVIF_RESULT_OK ||
+	    libavif().avifDecoderParse(decoder.get()) != AVIF_RESULT_OK)
 		return B_ILLEGAL_DATA;
 	const avifImage* image = decoder->image;
 	if (BPrivate::check_pixel_limit(image->width, image->height) != B_OK)
 		return B_ILLEGAL_DATA;
-	if (avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK)
+	if (libavif().avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK)
 		return B_ILLEGAL_DATA;
 	image = decoder->image;
 	if (BPrivate::check_pixel_limit(image->width, image->height) != B_OK)
@@ -72,7 +73,7 @@ status_t avif_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	if (status != B_OK)
 		return status;
 	avifRGBImage rgb;
-	avifRGBImageSetDefaults(&rgb, image);
+	libavif().avifRGBImageSetDefaults(&rgb, image);
 	rgb.format = AVIF_RGB_FORMAT_BGRA;
 	rgb.depth = 8;
 	rgb.pixels = writer.Image();
@@ -80,7 +81,7 @@ status_t avif_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	if (rgb.pixels == NULL)
 		return B_NO_MEMORY;
 	// Opaque pictures get an alpha of 255.
-	if (avifImageYUVToRGB(image, &rgb) != AVIF_RESULT_OK)
+	if (libavif().avifImageYUVToRGB(image, &rgb) != AVIF_RESULT_OK)
 		return B_ILLEGAL_DATA;
 	status = writer.CommitImage();
 	if (status != B_OK || ioExtension == NULL)

@@ -1,6 +1,7 @@
 #include "AVIFWriter.h"
 
 #include "AVIFConversion.h"
+#include "AVIFLibrary.h"
 #include "AVIFMetadata.h"
 #include "AVIFSettings.h"
 
@@ -8,8 +9,6 @@
 #include <CpuCount.h>
 #include <DataIO.h>
 #include <WriterMetadata.h>
-
-#include <avif/avif.h>
 
 #include <cstring>
 #include <memory>
@@ -19,11 +18,11 @@
 namespace {
 
 struct ImageDestroy {
-	void operator()(avifImage* image) const { avifImageDestroy(image); }
+	void operator()(avifImage* image) const { libavif().avifImageDestroy(image); }
 };
 
 struct EncoderDestroy {
-	void operator()(avifEncoder* encoder) const { avifEncoderDestroy(encoder); }
+	void operator()(avifEncoder* encoder) const { libavif().avifEncoderDestroy(encoder); }
 };
 
 // Quality 0 … 100 onto the encoder's quantizer, 63 … 0.
@@ -36,6 +35,8 @@ int quantizerFor(int32 quality)
 
 status_t avif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
+	if (libavif().Status() != B_OK)
+		return libavif().Status();
 	BitsReader reader(source);
 	status_t status = reader.ReadHeader();
 	if (status != B_OK)
@@ -49,7 +50,7 @@ status_t avif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	bool alpha = reader.HasAlpha();
 
 	std::unique_ptr<avifImage, ImageDestroy> image(
-	    avifImageCreate((uint32_t)width, (uint32_t)height, 8, AVIF_PIXEL_FORMAT_YUV444));
+	    libavif().avifImageCreate((uint32_t)width, (uint32_t)height, 8, AVIF_PIXEL_FORMAT_YUV444));
 	if (image == NULL)
 		return B_NO_MEMORY;
 	image->yuvRange = AVIF_RANGE_FULL;
@@ -66,7 +67,7 @@ status_t avif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 		memcpy(pixels.get() + (size_t)y * width * 4, row, (size_t)width * 4);
 	}
 	avifRGBImage rgb;
-	avifRGBImageSetDefaults(&rgb, image.get());
+	libavif().avifRGBImageSetDefaults(&rgb, image.get());
 	rgb.format = AVIF_RGB_FORMAT_BGRA;
 	rgb.depth = 8;
 	rgb.ignoreAlpha = alpha ? AVIF_FALSE : AVIF_TRUE;
@@ -77,7 +78,7 @@ status_t avif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	pixels.reset();
 	avif_set_metadata(image.get(), metadata);
 
-	std::unique_ptr<avifEncoder, EncoderDestroy> encoder(avifEncoderCreate());
+	std::unique_ptr<avifEncoder, EncoderDestroy> encoder(libavif().avifEncoderCreate());
 	if (encoder == NULL)
 		return B_NO_MEMORY;
 	int quantizer = quantizerFor(settings[kAVIFQuality]);
@@ -87,10 +88,10 @@ status_t avif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	encoder->maxThreads = BPrivate::usable_cpu_count();
 
 	avifRWData output = AVIF_DATA_EMPTY;
-	if (avifEncoderWrite(encoder.get(), image.get(), &output) != AVIF_RESULT_OK)
+	if (libavif().avifEncoderWrite(encoder.get(), image.get(), &output) != AVIF_RESULT_OK)
 		return B_ERROR;
 	ssize_t written = destination->Write(output.data, output.size);
 	status = written == (ssize_t)output.size ? B_OK : B_IO_ERROR;
-	avifRWDataFree(&output);
+	libavif().avifRWDataFree(&output);
 	return status;
 }

@@ -2,9 +2,9 @@
 // reads and writes them.
 #pragma once
 
-#include <PictureMetadata.h>
+#include "HEIFLibrary.h"
 
-#include <libheif/heif.h>
+#include <PictureMetadata.h>
 
 class WriterMetadata;
 

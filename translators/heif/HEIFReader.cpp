@@ -1,14 +1,13 @@
 #include "HEIFReader.h"
 
 #include "HEIFFormats.h"
+#include "HEIFLibrary.h"
 #include "HEIFMetadata.h"
 
 #include <BitsWriter.h>
 #include <DataIO.h>
 #include <PixelLimit.h>
 #include <ReaderSupport.h>
-
-#include <libheif/heif.h>
 
 #include <memory>
 #include <string>
@@ -17,19 +16,25 @@
 namespace {
 
 struct ContextFree {
-	void operator()(heif_context* context) const { heif_context_free(context); }
+	void operator()(heif_context* context) const { libheif().heif_context_free(context); }
 };
 
 struct HandleRelease {
-	void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+	void operator()(heif_image_handle* handle) const
+	{
+		libheif().heif_image_handle_release(handle);
+	}
 };
 
 struct ImageRelease {
-	void operator()(heif_image* image) const { heif_image_release(image); }
+	void operator()(heif_image* image) const { libheif().heif_image_release(image); }
 };
 
 struct OptionsFree {
-	void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+	void operator()(heif_decoding_options* options) const
+	{
+		libheif().heif_decoding_options_free(options);
+	}
 };
 
 bool IsHEIFBrand(const std::string& brand)
@@ -66,45 +71,52 @@ status_t heif_identify(BPositionIO* source, translator_info* outInfo)
 
 status_t heif_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
+	if (libheif().Status() != B_OK)
+		return libheif().Status();
 	size_t size = 0;
 	std::unique_ptr<uint8[]> data = BPrivate::read_rest_of_source(source, &size);
 	if (data == NULL)
 		return B_ILLEGAL_DATA;
-	std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+	std::unique_ptr<heif_context, ContextFree> context(libheif().heif_context_alloc());
 	if (context == NULL)
 		return B_NO_MEMORY;
-	if (heif_context_read_from_memory_without_copy(context.get(), data.get(), size, NULL).code !=
-	    heif_error_Ok)
+	if (libheif()
+	        .heif_context_read_from_memory_without_copy(context.get(), data.get(), size, NULL)
+	        .code != heif_error_Ok)
 		return B_ILLEGAL_DATA;
 	heif_image_handle* primary = NULL;
-	if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
+	if (libheif().heif_context_get_primary_image_handle(context.get(), &primary).code !=
+	    heif_error_Ok)
 		return B_ILLEGAL_DATA;
 	std::unique_ptr<heif_image_handle, HandleRelease> handle(primary);
 	// The coded size, before any turn: nothing is decoded above the limit.
-	if (BPrivate::check_pixel_limit(heif_image_handle_get_ispe_width(primary),
-	                                heif_image_handle_get_ispe_height(primary)) != B_OK ||
-	    BPrivate::check_pixel_limit(heif_image_handle_get_width(primary),
-	                                heif_image_handle_get_height(primary)) != B_OK)
+	if (BPrivate::check_pixel_limit(libheif().heif_image_handle_get_ispe_width(primary),
+	                                libheif().heif_image_handle_get_ispe_height(primary)) != B_OK ||
+	    BPrivate::check_pixel_limit(libheif().heif_image_handle_get_width(primary),
+	                                libheif().heif_image_handle_get_height(primary)) != B_OK)
 		return B_ILLEGAL_DATA;
 
-	bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
-	std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+	bool alpha = libheif().heif_image_handle_has_alpha_channel(primary) != 0;
+	std::unique_ptr<heif_decoding_options, OptionsFree> options(
+	    libheif().heif_decoding_options_alloc());
 	if (options == NULL)
 		return B_NO_MEMORY;
 	options->convert_hdr_to_8bit = 1;
 	heif_image* decoded = NULL;
-	if (heif_decode_image(primary, &decoded, heif_colorspace_RGB,
-	                      alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-	                      options.get())
+	if (libheif()
+	        .heif_decode_image(primary, &decoded, heif_colorspace_RGB,
+	                           alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+	                           options.get())
 	        .code != heif_error_Ok)
 		return B_ILLEGAL_DATA;
 	std::unique_ptr<heif_image, ImageRelease> image(decoded);
-	int width = heif_image_get_width(decoded, heif_channel_interleaved);
-	int height = heif_image_get_height(decoded, heif_channel_interleaved);
+	int width = libheif().heif_image_get_width(decoded, heif_channel_interleaved);
+	int height = libheif().heif_image_get_height(decoded, heif_channel_interleaved);
 	int stride = 0;
-	const uint8* planes = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+	const uint8* planes =
+	    libheif().heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
 	if (planes == NULL || BPrivate::check_pixel_limit(width, height) != B_OK ||
-	    heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved) != 8)
+	    libheif().heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved) != 8)
 		return B_ILLEGAL_DATA;
 
 	BitsWriter writer(destination);

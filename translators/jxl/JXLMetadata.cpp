@@ -19,28 +19,30 @@ status_t jxl_add_metadata(JxlEncoder* encoder, const WriterMetadata& metadata)
 	const MetadataBlock& icc = metadata.Profile();
 	if (icc.empty()) {
 		JxlColorEncoding colour;
-		JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
-		if (JxlEncoderSetColorEncoding(encoder, &colour) != JXL_ENC_SUCCESS)
+		libjxl().JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
+		if (libjxl().JxlEncoderSetColorEncoding(encoder, &colour) != JXL_ENC_SUCCESS)
 			return B_ERROR;
-	} else if (JxlEncoderSetICCProfile(encoder, icc.data(), icc.size()) != JXL_ENC_SUCCESS) {
+	} else if (libjxl().JxlEncoderSetICCProfile(encoder, icc.data(), icc.size()) !=
+	           JXL_ENC_SUCCESS) {
 		return B_ERROR;
 	}
 	if (metadata.Exif().empty() && metadata.Xmp().empty())
 		return B_OK;
-	if (JxlEncoderUseContainer(encoder, JXL_TRUE) != JXL_ENC_SUCCESS ||
-	    JxlEncoderUseBoxes(encoder) != JXL_ENC_SUCCESS)
+	if (libjxl().JxlEncoderUseContainer(encoder, JXL_TRUE) != JXL_ENC_SUCCESS ||
+	    libjxl().JxlEncoderUseBoxes(encoder) != JXL_ENC_SUCCESS)
 		return B_ERROR;
 	if (!metadata.Exif().empty()) {
 		// The box starts with the offset of the TIFF header that follows.
 		std::vector<uint8> box(4, 0);
 		box.insert(box.end(), metadata.Exif().begin(), metadata.Exif().end());
-		if (JxlEncoderAddBox(encoder, "Exif", box.data(), box.size(), JXL_FALSE) != JXL_ENC_SUCCESS)
+		if (libjxl().JxlEncoderAddBox(encoder, "Exif", box.data(), box.size(), JXL_FALSE) !=
+		    JXL_ENC_SUCCESS)
 			return B_ERROR;
 	}
 	if (!metadata.Xmp().empty() &&
-	    JxlEncoderAddBox(encoder, "xml ", metadata.Xmp().data(), metadata.Xmp().size(),
-	                     JXL_FALSE) != JXL_ENC_SUCCESS)
+	    libjxl().JxlEncoderAddBox(encoder, "xml ", metadata.Xmp().data(), metadata.Xmp().size(),
+	                              JXL_FALSE) != JXL_ENC_SUCCESS)
 		return B_ERROR;
-	JxlEncoderCloseBoxes(encoder);
+	libjxl().JxlEncoderCloseBoxes(encoder);
 	return B_OK;
 }

@@ -2,9 +2,9 @@
 // sRGB), the orientation, and the Exif and XMP boxes.
 #pragma once
 
-#include <PictureMetadata.h>
+#include "JXLLibrary.h"
 
-#include <jxl/encode.h>
+#include <PictureMetadata.h>
 
 class WriterMetadata;
 

@@ -22,24 +22,24 @@ bool IsSRGB(const JxlColorEncoding& colour)
 
 JXLMetadataReader::JXLMetadataReader(JxlDecoder* decoder) : fDecoder(decoder)
 {
-	JxlDecoderSetDecompressBoxes(decoder, JXL_TRUE);
+	libjxl().JxlDecoderSetDecompressBoxes(decoder, JXL_TRUE);
 }
 
 void JXLMetadataReader::ColourEncoding()
 {
 	JxlColorEncoding colour;
-	if (JxlDecoderGetColorAsEncodedProfile(fDecoder, NULL, JXL_COLOR_PROFILE_TARGET_DATA,
-	                                       &colour) == JXL_DEC_SUCCESS &&
+	if (libjxl().JxlDecoderGetColorAsEncodedProfile(fDecoder, NULL, JXL_COLOR_PROFILE_TARGET_DATA,
+	                                                &colour) == JXL_DEC_SUCCESS &&
 	    IsSRGB(colour))
 		return;
 	size_t size = 0;
-	if (JxlDecoderGetICCProfileSize(fDecoder, NULL, JXL_COLOR_PROFILE_TARGET_DATA, &size) !=
-	        JXL_DEC_SUCCESS ||
+	if (libjxl().JxlDecoderGetICCProfileSize(fDecoder, NULL, JXL_COLOR_PROFILE_TARGET_DATA,
+	                                         &size) != JXL_DEC_SUCCESS ||
 	    size == 0 || size > kLargestBox)
 		return;
 	MetadataBlock icc(size);
-	if (JxlDecoderGetColorAsICCProfile(fDecoder, NULL, JXL_COLOR_PROFILE_TARGET_DATA, icc.data(),
-	                                   size) == JXL_DEC_SUCCESS &&
+	if (libjxl().JxlDecoderGetColorAsICCProfile(fDecoder, NULL, JXL_COLOR_PROFILE_TARGET_DATA,
+	                                            icc.data(), size) == JXL_DEC_SUCCESS &&
 	    SRGBConverter::ProfileSpace(icc.data(), icc.size()) == 'RGB ')
 		fMetadata.icc = std::move(icc);
 }
@@ -48,7 +48,7 @@ status_t JXLMetadataReader::BoxStarts()
 {
 	BoxEnds();
 	JxlBoxType type;
-	if (JxlDecoderGetBoxType(fDecoder, type, JXL_TRUE) != JXL_DEC_SUCCESS)
+	if (libjxl().JxlDecoderGetBoxType(fDecoder, type, JXL_TRUE) != JXL_DEC_SUCCESS)
 		return B_ILLEGAL_DATA;
 	fExif = memcmp(type, "Exif", 4) == 0;
 	if (fExif && fMetadata.exif.empty())
@@ -58,15 +58,16 @@ status_t JXLMetadataReader::BoxStarts()
 	else
 		return B_OK;
 	fBox.resize(kFirstBuffer);
-	return JxlDecoderSetBoxBuffer(fDecoder, fBox.data(), fBox.size()) == JXL_DEC_SUCCESS ? B_OK
-	                                                                                     : B_ERROR;
+	return libjxl().JxlDecoderSetBoxBuffer(fDecoder, fBox.data(), fBox.size()) == JXL_DEC_SUCCESS
+	           ? B_OK
+	           : B_ERROR;
 }
 
 status_t JXLMetadataReader::BoxNeedsMore()
 {
 	if (fTarget == nullptr)
 		return B_ILLEGAL_DATA;
-	size_t unused = JxlDecoderReleaseBoxBuffer(fDecoder);
+	size_t unused = libjxl().JxlDecoderReleaseBoxBuffer(fDecoder);
 	size_t used = fBox.size() - unused;
 	if (fBox.size() * 2 > kLargestBox) {
 		// Too large: the rest of the box is skipped.
@@ -75,7 +76,7 @@ status_t JXLMetadataReader::BoxNeedsMore()
 		return B_OK;
 	}
 	fBox.resize(fBox.size() * 2);
-	return JxlDecoderSetBoxBuffer(fDecoder, fBox.data() + used, fBox.size() - used) ==
+	return libjxl().JxlDecoderSetBoxBuffer(fDecoder, fBox.data() + used, fBox.size() - used) ==
 	               JXL_DEC_SUCCESS
 	           ? B_OK
 	           : B_ERROR;
@@ -85,7 +86,7 @@ void JXLMetadataReader::BoxEnds()
 {
 	if (fTarget == nullptr)
 		return;
-	size_t unused = JxlDecoderReleaseBoxBuffer(fDecoder);
+	size_t unused = libjxl().JxlDecoderReleaseBoxBuffer(fDecoder);
 	fBox.resize(fBox.size() - unused);
 	*fTarget = fExif ? exif_from_item(fBox.data(), fBox.size()) : fBox;
 	fTarget = nullptr;

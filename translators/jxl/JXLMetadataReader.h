@@ -3,9 +3,9 @@
 // file they are.
 #pragma once
 
-#include <PictureMetadata.h>
+#include "JXLLibrary.h"
 
-#include <jxl/decode.h>
+#include <PictureMetadata.h>
 
 class JXLMetadataReader {
 public:

@@ -1,6 +1,7 @@
 #include "JXLReader.h"
 
 #include "JXLFormats.h"
+#include "JXLLibrary.h"
 #include "JXLMetadataReader.h"
 
 #include <BitsWriter.h>
@@ -8,15 +9,14 @@
 #include <PixelLimit.h>
 #include <ReaderSupport.h>
 
-#include <jxl/decode.h>
-
+#include <cstring>
 #include <memory>
 #include <utility>
 
 namespace {
 
 struct DecoderDestroy {
-	void operator()(JxlDecoder* decoder) const { JxlDecoderDestroy(decoder); }
+	void operator()(JxlDecoder* decoder) const { libjxl().JxlDecoderDestroy(decoder); }
 };
 
 // RGBA rows, as the decoder writes them, become BGRA in place.
@@ -29,6 +29,16 @@ void SwapRedAndBlue(uint8* bits, int32 width, int32 height, int32 bytesPerRow)
 	}
 }
 
+// A bare codestream's first bytes and the container's signature box: checked here, so that
+// telling a file's type needs no libjxl.
+const uint8 kCodestream[] = {0xff, 0x0a};
+const uint8 kContainer[] = {0, 0, 0, 0x0c, 'J', 'X', 'L', ' ', 0x0d, 0x0a, 0x87, 0x0a};
+
+bool StartsWith(const uint8* data, ssize_t size, const uint8* signature, size_t length)
+{
+	return size >= (ssize_t)length && memcmp(data, signature, length) == 0;
+}
+
 } // namespace
 
 status_t jxl_identify(BPositionIO* source, translator_info* outInfo)
@@ -37,8 +47,8 @@ status_t jxl_identify(BPositionIO* source, translator_info* outInfo)
 	ssize_t got = source->Read(start, sizeof(start));
 	if (got < 0)
 		return (status_t)got;
-	JxlSignature signature = JxlSignatureCheck(start, (size_t)got);
-	if (signature != JXL_SIG_CODESTREAM && signature != JXL_SIG_CONTAINER)
+	if (!StartsWith(start, got, kCodestream, sizeof(kCodestream)) &&
+	    !StartsWith(start, got, kContainer, sizeof(kContainer)))
 		return B_NO_TRANSLATOR;
 	BPrivate::set_translator_info(kJXLFormats[0], outInfo);
 	return B_OK;
@@ -46,22 +56,24 @@ status_t jxl_identify(BPositionIO* source, translator_info* outInfo)
 
 status_t jxl_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
+	if (libjxl().Status() != B_OK)
+		return libjxl().Status();
 	size_t size = 0;
 	std::unique_ptr<uint8[]> data = BPrivate::read_rest_of_source(source, &size);
 	if (data == NULL)
 		return B_ILLEGAL_DATA;
-	std::unique_ptr<JxlDecoder, DecoderDestroy> decoder(JxlDecoderCreate(NULL));
+	std::unique_ptr<JxlDecoder, DecoderDestroy> decoder(libjxl().JxlDecoderCreate(NULL));
 	if (decoder == NULL)
 		return B_NO_MEMORY;
 	JXLMetadataReader metadata(decoder.get());
 	int events = JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE;
 	if (ioExtension != NULL)
 		events |= JXLMetadataReader::Events();
-	if (JxlDecoderSubscribeEvents(decoder.get(), events) != JXL_DEC_SUCCESS ||
-	    JxlDecoderSetUnpremultiplyAlpha(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
-	    JxlDecoderSetInput(decoder.get(), data.get(), size) != JXL_DEC_SUCCESS)
+	if (libjxl().JxlDecoderSubscribeEvents(decoder.get(), events) != JXL_DEC_SUCCESS ||
+	    libjxl().JxlDecoderSetUnpremultiplyAlpha(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
+	    libjxl().JxlDecoderSetInput(decoder.get(), data.get(), size) != JXL_DEC_SUCCESS)
 		return B_ERROR;
-	JxlDecoderCloseInput(decoder.get());
+	libjxl().JxlDecoderCloseInput(decoder.get());
 
 	BitsWriter writer(destination);
 	JxlPixelFormat format = {4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
@@ -69,10 +81,10 @@ status_t jxl_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* desti
 	bool decoded = false;
 	for (;;) {
 		status_t status = B_OK;
-		switch (JxlDecoderProcessInput(decoder.get())) {
+		switch (libjxl().JxlDecoderProcessInput(decoder.get())) {
 		case JXL_DEC_BASIC_INFO: {
 			JxlBasicInfo info;
-			if (JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS ||
+			if (libjxl().JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS ||
 			    BPrivate::check_pixel_limit(info.xsize, info.ysize) != B_OK)
 				return B_ILLEGAL_DATA;
 			// Orientations 5 to 8 turn the picture by a quarter.
@@ -100,9 +112,10 @@ status_t jxl_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* desti
 			uint8* bits = width > 0 ? writer.Image() : NULL;
 			if (bits == NULL)
 				return width > 0 ? B_NO_MEMORY : B_ILLEGAL_DATA;
-			if (JxlDecoderImageOutBufferSize(decoder.get(), &format, &needed) != JXL_DEC_SUCCESS ||
+			if (libjxl().JxlDecoderImageOutBufferSize(decoder.get(), &format, &needed) !=
+			        JXL_DEC_SUCCESS ||
 			    needed > (size_t)writer.BytesPerRow() * height ||
-			    JxlDecoderSetImageOutBuffer(decoder.get(), &format, bits, needed) !=
+			    libjxl().JxlDecoderSetImageOutBuffer(decoder.get(), &format, bits, needed) !=
 			        JXL_DEC_SUCCESS)
 				return B_ILLEGAL_DATA;
 			break;

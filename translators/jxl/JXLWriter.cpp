@@ -1,5 +1,6 @@
 #include "JXLWriter.h"
 
+#include "JXLLibrary.h"
 #include "JXLMetadata.h"
 #include "JXLSettings.h"
 
@@ -7,9 +8,6 @@
 #include <CpuCount.h>
 #include <DataIO.h>
 #include <WriterMetadata.h>
-
-#include <jxl/encode.h>
-#include <jxl/thread_parallel_runner.h>
 
 #include <cmath>
 #include <cstring>
@@ -20,11 +18,11 @@
 namespace {
 
 struct EncoderDestroy {
-	void operator()(JxlEncoder* encoder) const { JxlEncoderDestroy(encoder); }
+	void operator()(JxlEncoder* encoder) const { libjxl().JxlEncoderDestroy(encoder); }
 };
 
 struct RunnerDestroy {
-	void operator()(void* runner) const { JxlThreadParallelRunnerDestroy(runner); }
+	void operator()(void* runner) const { libjxl().JxlThreadParallelRunnerDestroy(runner); }
 };
 
 // Quality 0 … 99 onto the butteraugli distance, as cjxl maps its --quality.
@@ -39,6 +37,8 @@ float DistanceFor(int32 quality)
 
 status_t jxl_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
+	if (libjxl().Status() != B_OK)
+		return libjxl().Status();
 	BitsReader reader(source);
 	status_t status = reader.ReadHeader();
 	if (status != B_OK)
@@ -65,15 +65,16 @@ status_t jxl_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 
 	// The encoder's threads, made before the encoder and so gone only after it.
 	std::unique_ptr<void, RunnerDestroy> runner(
-	    JxlThreadParallelRunnerCreate(NULL, (size_t)BPrivate::usable_cpu_count()));
-	std::unique_ptr<JxlEncoder, EncoderDestroy> encoder(JxlEncoderCreate(NULL));
+	    libjxl().JxlThreadParallelRunnerCreate(NULL, (size_t)BPrivate::usable_cpu_count()));
+	std::unique_ptr<JxlEncoder, EncoderDestroy> encoder(libjxl().JxlEncoderCreate(NULL));
 	if (encoder == NULL)
 		return B_NO_MEMORY;
-	if (runner == NULL || JxlEncoderSetParallelRunner(encoder.get(), JxlThreadParallelRunner,
-	                                                  runner.get()) != JXL_ENC_SUCCESS)
+	if (runner == NULL ||
+	    libjxl().JxlEncoderSetParallelRunner(encoder.get(), libjxl().JxlThreadParallelRunner,
+	                                         runner.get()) != JXL_ENC_SUCCESS)
 		return B_NO_MEMORY;
 	JxlBasicInfo info;
-	JxlEncoderInitBasicInfo(&info);
+	libjxl().JxlEncoderInitBasicInfo(&info);
 	info.xsize = (uint32_t)width;
 	info.ysize = (uint32_t)height;
 	info.bits_per_sample = 8;
@@ -83,30 +84,32 @@ status_t jxl_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	// Lossless pictures keep their RGB values; lossy ones are coded in the encoder's own space.
 	info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
 	jxl_describe(&info, metadata);
-	if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS ||
+	if (libjxl().JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS ||
 	    jxl_add_metadata(encoder.get(), metadata) != B_OK)
 		return B_ERROR;
-	JxlEncoderFrameSettings* frame = JxlEncoderFrameSettingsCreate(encoder.get(), NULL);
-	if (frame == NULL || JxlEncoderFrameSettingsSetOption(frame, JXL_ENC_FRAME_SETTING_EFFORT,
-	                                                      settings[kJXLEffort]) != JXL_ENC_SUCCESS)
+	JxlEncoderFrameSettings* frame = libjxl().JxlEncoderFrameSettingsCreate(encoder.get(), NULL);
+	if (frame == NULL ||
+	    libjxl().JxlEncoderFrameSettingsSetOption(frame, JXL_ENC_FRAME_SETTING_EFFORT,
+	                                              settings[kJXLEffort]) != JXL_ENC_SUCCESS)
 		return B_ERROR;
 	JxlEncoderStatus set =
-	    lossless ? JxlEncoderSetFrameLossless(frame, JXL_TRUE)
-	             : JxlEncoderSetFrameDistance(frame, DistanceFor(settings[kJXLQuality]));
+	    lossless ? libjxl().JxlEncoderSetFrameLossless(frame, JXL_TRUE)
+	             : libjxl().JxlEncoderSetFrameDistance(frame, DistanceFor(settings[kJXLQuality]));
 	if (set != JXL_ENC_SUCCESS)
 		return B_ERROR;
 	JxlPixelFormat format = {(uint32_t)channels, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
-	if (JxlEncoderAddImageFrame(frame, &format, pixels.get(), (size_t)width * height * channels) !=
-	    JXL_ENC_SUCCESS)
+	if (libjxl().JxlEncoderAddImageFrame(frame, &format, pixels.get(),
+	                                     (size_t)width * height * channels) != JXL_ENC_SUCCESS)
 		return B_ERROR;
-	JxlEncoderCloseInput(encoder.get());
+	libjxl().JxlEncoderCloseInput(encoder.get());
 
 	std::vector<uint8> output(64 * 1024);
 	size_t used = 0;
 	for (;;) {
 		uint8* next = output.data() + used;
 		size_t available = output.size() - used;
-		JxlEncoderStatus result = JxlEncoderProcessOutput(encoder.get(), &next, &available);
+		JxlEncoderStatus result =
+		    libjxl().JxlEncoderProcessOutput(encoder.get(), &next, &available);
 		used = (size_t)(next - output.data());
 		if (result == JXL_ENC_SUCCESS)
 			break;

@@ -1,9 +1,12 @@
 // Truncated, corrupt and oversized TIFF, GIF, WebP, AVIF, JPEG 2000, HEIF and JPEG XL files give an
-// error (NULL), never a crash or a picture made of what was missing.
+// error (NULL), never a crash or a picture made of what was missing; a JPEG XL signature is told
+// only whole.
 
 #include "TranslatorTestSupport.h"
 
+#include <DataIO.h>
 #include <Message.h>
+#include <TranslatorRoster.h>
 
 #include <gtest/gtest.h>
 
@@ -179,5 +182,31 @@ TEST(MoreDamagedFileTest, PixelLimitRefusesLargePictures)
 			PixelLimit limit("400");
 			EXPECT_NE(Decode(file), nullptr);
 		}
+	}
+}
+
+TEST(MoreDamagedFileTest, JPEGXLIsToldByItsWholeSignature)
+{
+	const Bytes container = {0, 0, 0, 0x0c, 'J', 'X', 'L', ' ', 0x0d, 0x0a, 0x87, 0x0a};
+	struct Case {
+		const char* what;
+		Bytes start;
+		bool jxl;
+	};
+	const Case cases[] = {
+	    {"a codestream", {0xff, 0x0a, 0, 0}, true},
+	    {"a container", container, true},
+	    {"a codestream's first byte alone", {0xff}, false},
+	    {"another marker", {0xff, 0x0b, 0, 0}, false},
+	    {"a container cut short", Bytes(container.begin(), container.end() - 1), false},
+	    {"a container's box of another type",
+	     {0, 0, 0, 0x0c, 'J', 'X', 'M', ' ', 0x0d, 0x0a, 0x87, 0x0a},
+	     false},
+	};
+	for (const Case& c : cases) {
+		BMemoryIO source(c.start.data(), c.start.size());
+		translator_info info = {};
+		status_t status = BTranslatorRoster::Default()->Identify(&source, nullptr, &info);
+		EXPECT_EQ(status == B_OK && info.type == B_JXL_FORMAT, c.jxl) << c.what;
 	}
 }

@@ -1,13 +1,15 @@
-// FFmpeg is loaded on the media kit's first use: a picture batch with every translator set up
-// leaves it unmapped, the first video maps it; when it cannot be loaded, a video fails with the
-// reason while pictures still convert. Each case runs in a process of its own: the libraries
-// are loaded once per process.
+// FFmpeg and the HEIF, AVIF and JPEG XL libraries are loaded on first use: a picture batch with
+// every translator set up leaves them unmapped, the first video maps FFmpeg and the first picture
+// of each format its library; when one cannot be loaded, what needs it fails with the reason
+// while the rest still converts. Each case runs in a process of its own: a library is loaded once
+// per process.
 #include "../../support/TestVideos.h"
 #include "EngineTestSupport.h"
 
 #include <FFmpegLibrary.h>
 #include <FilterHost.h>
 #include <FirstFrame.h>
+#include <LibraryTable.h>
 #include <MediaFile.h>
 #include <OutputFormat.h>
 #include <TranslatorRoster.h>
@@ -30,14 +32,19 @@ namespace {
 const std::string kAVFormat = "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR);
 const std::string kAVUtil = "libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR);
 
-// Whether a library of that file name is mapped into the process.
-bool Mapped(const std::string& soname)
+// libheif's soname, from the build.
+const std::string kHEIF = QX_SONAMES;
+
+// Whether a library whose file name starts with start is mapped into the process.
+bool Mapped(const std::string& start)
 {
 	auto visit = [](dl_phdr_info* info, size_t, void* data) {
 		const std::string& wanted = *static_cast<const std::string*>(data);
-		return info->dlpi_name != nullptr && fs::path(info->dlpi_name).filename() == wanted ? 1 : 0;
+		bool match = info->dlpi_name != nullptr &&
+		             fs::path(info->dlpi_name).filename().string().rfind(wanted, 0) == 0;
+		return match ? 1 : 0;
 	};
-	return dl_iterate_phdr(visit, const_cast<std::string*>(&soname)) != 0;
+	return dl_iterate_phdr(visit, const_cast<std::string*>(&start)) != 0;
 }
 
 uint32 Gradient(int32 x, int32 y)
@@ -45,7 +52,7 @@ uint32 Gradient(int32 x, int32 y)
 	return 0xff000000u | (uint32)(x * 40) << 16 | (uint32)(y * 60) << 8;
 }
 
-class MediaLoadingTest : public testing::Test {
+class LibraryLoadingTest : public testing::Test {
 protected:
 	static void SetUpTestSuite() { LoadFilters(FilterFolder().c_str()); }
 	static void TearDownTestSuite() { UnloadFilters(); }
@@ -65,8 +72,10 @@ protected:
 		    {"-f", "lavfi", "-i", "color=c=red:s=32x24:r=25:d=0.2", "-c:v", "mjpeg", path}));
 		return path;
 	}
-	// Converts inputs, mirrored, to PNG (videos keep their container) into root/out/.
-	void Convert(const std::vector<std::string>& inputs, RecordingObserver* observer)
+	// Converts inputs, mirrored, into root/out/ in a format (videos keep their container), its
+	// files named with extension.
+	void Convert(const std::vector<std::string>& inputs, RecordingObserver* observer,
+	             const char* formatName = "PNG image", const char* extension = "png")
 	{
 		BatchSettings settings;
 		settings.inputs = inputs;
@@ -74,9 +83,9 @@ protected:
 		settings.naming.outputFolder = fRoot.Path() + "out/";
 		settings.naming.maintainDirStructure = false;
 		settings.naming.changeExtension = true;
-		settings.naming.extension = "png";
+		settings.naming.extension = extension;
 		OutputFormat format;
-		ASSERT_TRUE(ResolveFormat(BTranslatorRoster::Default(), "PNG image", &format));
+		ASSERT_TRUE(ResolveFormat(BTranslatorRoster::Default(), formatName, &format));
 		settings.outputType = format.type;
 		settings.outputMime = format.mime;
 		settings.finishDelay = 0;
@@ -120,14 +129,26 @@ protected:
 	TempFolder fRoot;
 };
 
-TEST_F(MediaLoadingTest, LoadedByTheFirstVideo)
+TEST_F(LibraryLoadingTest, LoadedOnFirstUse)
 {
+	struct Format {
+		const char* name;
+		const char* extension;
+		const char* library;
+	};
+	const Format formats[] = {
+	    {"HEIF image", "heic", "libheif.so"},
+	    {"AVIF image", "avif", "libavif.so"},
+	    {"JPEG XL image", "jxl", "libjxl.so"},
+	};
 	EXPECT_FALSE(Mapped(kAVFormat)) << "at the start";
 	std::string picture = Picture();
 	RecordingObserver pictures;
 	Convert({picture}, &pictures);
 	EXPECT_EQ(pictures.finishedCompleted, 1);
 	EXPECT_FALSE(Mapped(kAVFormat)) << "after a picture batch with every translator";
+	for (const Format& format : formats)
+		EXPECT_FALSE(Mapped(format.library)) << format.name;
 
 	std::string video = Video();
 	RecordingObserver videos;
@@ -135,19 +156,46 @@ TEST_F(MediaLoadingTest, LoadedByTheFirstVideo)
 	EXPECT_EQ(videos.finishedCompleted, 1) << videos.reasons[video];
 	EXPECT_TRUE(Mapped(kAVFormat));
 	EXPECT_EQ(BPrivate::media_libraries_status(nullptr), B_OK);
+
+	for (const Format& format : formats) {
+		SCOPED_TRACE(format.name);
+		RecordingObserver written;
+		Convert({picture}, &written, format.name, format.extension);
+		EXPECT_EQ(written.finishedCompleted, 1) << written.reasons[picture];
+		EXPECT_TRUE(Mapped(format.library));
+		auto back = ReadPicture(fRoot.Path() + "out/picture." + format.extension);
+		ASSERT_NE(back, nullptr);
+		EXPECT_EQ(back->Bounds(), BRect(0, 0, 5, 3));
+	}
 }
 
-TEST_F(MediaLoadingTest, AMissingLibraryFailsOnlyVideos)
+TEST_F(LibraryLoadingTest, AMissingTranslatorLibraryFailsOnlyItsFormat)
 {
-	BPrivate::FFmpegLibrary::ReplaceForTest(kAVFormat, "libavformat.so.0-none");
+	BPrivate::LibraryTable::ReplaceForTest(kHEIF, "libheif.so.0-none");
+	std::string picture = Picture();
+	RecordingObserver heif;
+	Convert({picture}, &heif, "HEIF image", "heic");
+	EXPECT_EQ(heif.finishedCompleted, 0);
+	EXPECT_EQ(heif.results[ConversionFailure::kCannotWrite], 1) << heif.reasons[picture];
+	EXPECT_FALSE(fs::exists(fRoot.Path() + "out/picture.heic"));
+
+	RecordingObserver jxl;
+	Convert({picture}, &jxl, "JPEG XL image", "jxl");
+	EXPECT_EQ(jxl.finishedCompleted, 1) << jxl.reasons[picture];
+	EXPECT_NE(ReadPicture(fRoot.Path() + "out/picture.jxl"), nullptr);
+}
+
+TEST_F(LibraryLoadingTest, AMissingLibraryFailsOnlyVideos)
+{
+	BPrivate::LibraryTable::ReplaceForTest(kAVFormat, "libavformat.so.0-none");
 	ExpectVideosFail(B_MISSING_LIBRARY, "libavformat.so.0-none: cannot open shared object file");
 }
 
-TEST_F(MediaLoadingTest, AMissingFunctionFailsOnlyVideos)
+TEST_F(LibraryLoadingTest, AMissingFunctionFailsOnlyVideos)
 {
 	// A real library that lacks the container functions.
-	BPrivate::FFmpegLibrary::ReplaceForTest(kAVFormat, kAVUtil);
-	ExpectVideosFail(B_MISSING_SYMBOL, "is missing from FFmpeg's libraries");
+	BPrivate::LibraryTable::ReplaceForTest(kAVFormat, kAVUtil);
+	ExpectVideosFail(B_MISSING_SYMBOL, "is missing from libavutil.so.");
 }
 
 } // namespace
