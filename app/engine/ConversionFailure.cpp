@@ -68,6 +68,9 @@ ConversionFailure ConversionFailure::FromReadStatus(status_t status)
 		return NotAPicture();
 	if (status == B_NO_MEMORY)
 		return OutOfMemory();
+	// A translator whose codec library could not be loaded read nothing of the file.
+	if (status == B_MISSING_LIBRARY || status == B_MISSING_SYMBOL)
+		return CannotRead(status);
 	// Codes that stand for an errno (a read error of the disk, a vanished file) name it;
 	// a translator's own codes mean the data was wrong.
 	return IsFileSystemStatus(status) ? CannotRead(status) : Damaged();

@@ -33,7 +33,7 @@ public:
 	static ConversionFailure Canceled() { return ConversionFailure(kCanceled); }
 	static ConversionFailure Other(const std::string& reason);
 	// A reader's status: B_NO_TRANSLATOR is no picture, B_NO_MEMORY out of memory, a status of
-	// the file system a failed read, anything else a damaged file.
+	// the file system or a missing codec library a failed read, anything else a damaged file.
 	static ConversionFailure FromReadStatus(status_t status);
 	// Whether status stands for an error of the file system (an errno), not of the data.
 	static bool IsFileSystemStatus(status_t status);

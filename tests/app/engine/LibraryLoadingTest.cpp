@@ -176,8 +176,19 @@ TEST_F(LibraryLoadingTest, AMissingTranslatorLibraryFailsOnlyItsFormat)
 	RecordingObserver heif;
 	Convert({picture}, &heif, "HEIF image", "heic");
 	EXPECT_EQ(heif.finishedCompleted, 0);
-	EXPECT_EQ(heif.results[ConversionFailure::kCannotWrite], 1) << heif.reasons[picture];
+	EXPECT_EQ(heif.reasons[picture],
+	          "cannot write " + fRoot.Path() + "out/picture.heic: Missing library");
 	EXPECT_FALSE(fs::exists(fRoot.Path() + "out/picture.heic"));
+
+	// A HEIF file is still told by its brands, but cannot be read.
+	std::string photo = fRoot.Path() + "photo.heic";
+	ASSERT_EQ(system(("heif-enc -q 50 -o '" + photo + "' '" + picture + "' >/dev/null").c_str()),
+	          0);
+	RecordingObserver read;
+	Convert({photo, picture}, &read);
+	EXPECT_EQ(read.finishedCompleted, 1);
+	EXPECT_EQ(read.reasons[photo], "cannot read: Missing library");
+	EXPECT_NE(ReadPicture(fRoot.Path() + "out/picture.png"), nullptr);
 
 	RecordingObserver jxl;
 	Convert({picture}, &jxl, "JPEG XL image", "jxl");
