@@ -15,7 +15,7 @@ int CompareFunc(const std::string& a, const std::string& b)
 
 InputCollector::InputCollector(bool filterNonImages)
     : fFilterNonImages(filterNonImages),
-      fWalker([this](const std::string& path, bool named) { AddFile(path, named); },
+      fWalker([this](const InputWalker::Found& file) { AddFile(file); },
               [this](const std::string& path, const std::string& reason) {
 	              fSkipped.emplace_back(path, reason);
               })
@@ -27,19 +27,20 @@ void InputCollector::Add(const char* path)
 	fWalker.AddNamed(path);
 }
 
-bool InputCollector::IsImageOrVideo(const std::string& path) const
+bool InputCollector::IsImageOrVideo(const InputWalker::Found& file) const
 {
-	std::string type = BPrivate::file_type(path.c_str());
+	std::string type = BPrivate::file_type_at(file.folder, file.leaf, file.path);
 	return type.starts_with("image/") || type.starts_with("video/");
 }
 
-void InputCollector::AddFile(const std::string& path, bool named)
+void InputCollector::AddFile(const InputWalker::Found& file)
 {
+	const std::string& path = file.path;
 	if (fListed.count(path) != 0)
 		return;
-	if (fFilterNonImages && !IsImageOrVideo(path)) {
+	if (fFilterNonImages && !IsImageOrVideo(file)) {
 		// A file the user named is an input that was not converted; one of a folder is not.
-		if (named)
+		if (file.named)
 			fSkipped.emplace_back(path, "not a picture");
 		else
 			fFiltered++;

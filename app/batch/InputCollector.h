@@ -32,8 +32,8 @@ public:
 	int32 Filtered() const { return fFiltered; }
 
 private:
-	void AddFile(const std::string& path, bool named);
-	bool IsImageOrVideo(const std::string& path) const;
+	void AddFile(const InputWalker::Found& file);
+	bool IsImageOrVideo(const InputWalker::Found& file) const;
 
 	bool fFilterNonImages;
 	std::vector<std::string> fList;

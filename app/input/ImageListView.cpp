@@ -108,8 +108,11 @@ bool ImageListView::AddList(BList* newItems, int32 atIndex)
 {
 	if (!BListView::AddList(newItems, atIndex))
 		return false;
-	for (int32 i = 0; i < newItems->CountItems(); i++)
-		Listed(static_cast<BListItem*>(newItems->ItemAt(i)));
+	std::lock_guard<std::mutex> locker(fPathLock);
+	for (int32 i = 0; i < newItems->CountItems(); i++) {
+		if (const char* text = TextOf(static_cast<BListItem*>(newItems->ItemAt(i))))
+			fPaths.insert(text);
+	}
 	return true;
 }
 

@@ -23,12 +23,13 @@ const size_t kRunLength = 512;
 
 InputReader::InputReader(ImageListView* list, BWindow* window, bool filterNonImages)
     : fList(list), fWindow(window), fFilterNonImages(filterNonImages),
-      fWalker([this](const std::string& path, bool) { AddFile(path); },
-              [](const std::string& path, const std::string& reason) {
-	              printf("%s: %s\n", EscapeControls(path).c_str(), reason.c_str());
-	              fflush(stdout);
-              },
-              &InputReader::Canceled)
+      fWalker(
+          [this](const InputWalker::Found& file) { AddFile(file.path, file.folder, file.leaf); },
+          [](const std::string& path, const std::string& reason) {
+	          printf("%s: %s\n", EscapeControls(path).c_str(), reason.c_str());
+	          fflush(stdout);
+          },
+          &InputReader::Canceled)
 {
 }
 
@@ -62,9 +63,9 @@ bool InputReader::Add(const char* path)
 	return fWalker.AddNamed(path);
 }
 
-void InputReader::AddFile(const std::string& path)
+void InputReader::AddFile(const std::string& path, int folder, const char* leaf)
 {
-	if (Listed(path) || !Accepted(path))
+	if (Listed(path) || !Accepted(path, folder, leaf))
 		return;
 	fPending.push_back(path);
 	fPendingSet.insert(path);
@@ -83,11 +84,11 @@ void InputReader::AddListed(const std::string& path)
 	AddFile(path);
 }
 
-bool InputReader::Accepted(const std::string& path) const
+bool InputReader::Accepted(const std::string& path, int folder, const char* leaf) const
 {
 	if (!fFilterNonImages)
 		return true;
-	std::string type = BPrivate::file_type(path.c_str());
+	std::string type = BPrivate::file_type_at(folder, leaf, path);
 	return !type.empty() && (fImage.Contains(type.c_str()) || fVideo.Contains(type.c_str()));
 }
 

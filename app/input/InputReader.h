@@ -25,8 +25,9 @@ public:
 	// A file or a folder (links followed), every file of a folder tree in the order of the file
 	// system. False once a cancel was asked for.
 	bool Add(const char* path);
-	// A file under the filter rule, unless it is listed already.
-	void AddFile(const std::string& path);
+	// A file under the filter rule, unless it is listed already; a file the walk found in a
+	// folder is identified through that folder's descriptor.
+	void AddFile(const std::string& path, int folder = -1, const char* leaf = nullptr);
 	// A line of an image list file: as AddFile, but a FIFO, socket or device is refused with its
 	// name, never listed where a worker or the thumbnail would open it.
 	void AddListed(const std::string& path);
@@ -40,7 +41,7 @@ public:
 	static bool LockWindow(BWindow* window);
 
 private:
-	bool Accepted(const std::string& path) const;
+	bool Accepted(const std::string& path, int folder, const char* leaf) const;
 	void Flush();
 
 	ImageListView* fList;

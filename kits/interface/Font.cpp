@@ -148,11 +148,7 @@ float BFont::StringWidth(const char* string, int32 length) const
 	std::shared_ptr<FontFace> face = RenderFace();
 	if (face == nullptr)
 		return 0;
-	float width = 0;
-	int32 offset = 0;
-	while (offset < length)
-		width += face->Advance(BPrivate::next_utf8(string, length, &offset), fSize);
-	return width;
+	return face->StringAdvance(string, length, fSize);
 }
 
 void BFont::GetStringWidths(const char* strings[], const int32 lengths[], int32 count,

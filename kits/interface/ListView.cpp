@@ -81,6 +81,12 @@ BRect BListView::ItemFrame(int32 index) const
 	return BRect(b.left, ItemTop(index), b.right, ItemTop(index + 1) - 1);
 }
 
+void BListView::InvalidateFrom(int32 index)
+{
+	BRect b = Bounds();
+	Invalidate(BRect(b.left, ItemTop(index), b.right, std::max(b.bottom, ItemTop(CountItems()))));
+}
+
 void BListView::InvalidateItem(int32 index)
 {
 	BRect frame = ItemFrame(index);
@@ -370,8 +376,7 @@ bool BListView::AddItem(BListItem* item, int32 atIndex)
 	UpdateItem(item);
 	InvalidateLayout();
 	if (Window() != nullptr) {
-		Invalidate(BRect(Bounds().left, ItemTop(atIndex), Bounds().right,
-		                 std::max(Bounds().bottom, ItemTop(CountItems()))));
+		InvalidateFrom(atIndex);
 		UpdateScrollBars();
 	}
 	if (item->IsSelected())
@@ -388,14 +393,18 @@ bool BListView::AddList(BList* newItems, int32 atIndex)
 {
 	if (newItems == nullptr || atIndex < 0 || atIndex > CountItems())
 		return false;
+	// One font for all: a long list is added in one step.
+	BFont font;
+	GetFont(&font);
 	for (int32 i = 0; i < newItems->CountItems(); i++) {
 		auto* item = static_cast<BListItem*>(newItems->ItemAt(i));
-		if (InsertItem(item, atIndex + i))
-			UpdateItem(item);
+		if (InsertItem(item, atIndex + i) && Window() != nullptr)
+			item->Update(this, &font);
 	}
 	InvalidateLayout();
 	if (Window() != nullptr) {
-		Invalidate();
+		// Items added below the visible ones change only the scroll bars.
+		InvalidateFrom(atIndex);
 		UpdateScrollBars();
 	}
 	return true;
@@ -417,8 +426,7 @@ BListItem* BListView::RemoveItem(int32 index)
 		return nullptr;
 	BListItem* item = fItems[index];
 	if (Window() != nullptr)
-		Invalidate(BRect(Bounds().left, ItemTop(index), Bounds().right,
-		                 std::max(Bounds().bottom, ItemTop(CountItems()))));
+		InvalidateFrom(index);
 	fItems.erase(fItems.begin() + index);
 	FixAnchorsAfterRemoval(index);
 	InvalidateLayout();

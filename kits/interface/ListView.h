@@ -108,6 +108,8 @@ protected:
 private:
 	void MoveSelectionBy(int32 delta, bool extend);
 	void ValidateLayout() const;
+	// Redraws from the item at index to the end (of the list or of the view).
+	void InvalidateFrom(int32 index);
 	void FixAnchorsAfterRemoval(int32 index);
 
 	std::vector<BListItem*> fItems;

@@ -181,7 +181,12 @@ std::string IdentifyNode(int fd, const std::string& path)
 		}
 		return TypeForExtension(path.c_str());
 	}
-	std::string type = TypeForSignature(head, (size_t)got);
+	return IdentifyHead(fd, path, head, (size_t)got);
+}
+
+std::string IdentifyHead(int fd, const std::string& path, const uint8* head, size_t length)
+{
+	std::string type = TypeForSignature(head, length);
 	if (!type.empty())
 		return type;
 	std::string byName = TypeForName(path);

@@ -16,5 +16,7 @@ std::string TypeForExtension(const char* name);
 // Contents first, then the extension of path; fd is read with pread, its position kept.
 // Folders and links have the kit's own node types. Empty when nothing identifies the file.
 std::string IdentifyNode(int fd, const std::string& path);
+// The same once the first bytes of fd have been read into head (length > 0).
+std::string IdentifyHead(int fd, const std::string& path, const uint8* head, size_t length);
 
 } // namespace BPrivate::Storage

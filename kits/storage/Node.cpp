@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -134,6 +135,12 @@ void BNode::Unset()
 
 status_t BNode::OpenNode(const std::string& path, int flags, bool allowPathOnly)
 {
+	return OpenNodeAt(AT_FDCWD, path.c_str(), path, flags, allowPathOnly);
+}
+
+status_t BNode::OpenNodeAt(int folder, const char* name, const std::string& path, int flags,
+                           bool allowPathOnly)
+{
 	CloseNode();
 	if (path.size() >= B_PATH_NAME_LENGTH)
 		return B_NAME_TOO_LONG;
@@ -141,11 +148,11 @@ status_t BNode::OpenNode(const std::string& path, int flags, bool allowPathOnly)
 	// for reading would block until a peer comes.
 	if (allowPathOnly)
 		flags |= O_NONBLOCK;
-	int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+	int fd = openat(folder, name, flags | O_CLOEXEC, 0666);
 	if (fd < 0 && errno == EACCES && allowPathOnly && (flags & O_ACCMODE) == O_RDONLY &&
 	    (flags & (O_CREAT | O_TRUNC)) == 0) {
 		// A node we may not read still has a stat and attributes.
-		fd = open(path.c_str(), O_PATH | O_CLOEXEC | (flags & O_DIRECTORY));
+		fd = openat(folder, name, O_PATH | O_CLOEXEC | (flags & (O_DIRECTORY | O_NOFOLLOW)));
 		fPathOnly = fd >= 0;
 	}
 	if (fd < 0)

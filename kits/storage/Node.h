@@ -69,6 +69,9 @@ protected:
 	// Opens path (links followed) with flags; B_OK or the reason. With allowPathOnly, a node that
 	// may not be read is still opened for its stat and attributes.
 	status_t OpenNode(const std::string& path, int flags, bool allowPathOnly = false);
+	// The same for name in the open folder (AT_FDCWD: the working folder); path names it.
+	status_t OpenNodeAt(int folder, const char* name, const std::string& path, int flags,
+	                    bool allowPathOnly);
 	void CloseNode();
 	int FD() const { return fFd; }
 	const std::string& NodePath() const { return fPath; }

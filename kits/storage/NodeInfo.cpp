@@ -1,11 +1,15 @@
 #include "NodeInfo.h"
 
 #include "MimeSniffer.h"
+#include "SignatureSniffer.h"
 #include "StoragePrivate.h"
 
 #include <MimeType.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace BPrivate::Storage;
@@ -180,12 +184,61 @@ status_t BNodeInfo::SetAppSignature(const char* signature)
 	return WriteTypeAttr(fNode, B_APP_SIGNATURE_ATTR, signature);
 }
 
-std::string BPrivate::file_type(const char* path)
+namespace {
+
+class NodeInFolder : public BNode {
+public:
+	NodeInFolder(int folder, const char* leaf, const std::string& path)
+	{
+		SetStatus(OpenNodeAt(folder, leaf, path, O_RDONLY | O_NOFOLLOW | O_NOCTTY, true));
+	}
+
+	// The type of a regular file; "" for anything else.
+	std::string IdentifiedType()
+	{
+		uint8 head[kSignatureLength];
+		ssize_t got = pread(FD(), head, sizeof(head), 0);
+		std::string type;
+		if (got > 0) {
+			// A FIFO or socket put in the file's place since it was listed cannot be read at
+			// an offset; a stat is spent only on the files that cannot be read.
+			type = IdentifyHead(FD(), NodePath(), head, (size_t)got);
+		} else {
+			struct stat st;
+			if (fstat(FD(), &st) != 0 || !S_ISREG(st.st_mode))
+				return std::string();
+			type = IdentifyNode(FD(), NodePath());
+		}
+		return type.size() < B_MIME_TYPE_LENGTH ? type : std::string();
+	}
+};
+
+std::string TypeOf(BNode* node)
 {
-	BNode node(path);
-	BNodeInfo info(&node);
+	BNodeInfo info(node);
 	char type[B_MIME_TYPE_LENGTH] = "";
 	if (info.InitCheck() != B_OK || info.GetType(type) != B_OK)
 		return std::string();
 	return type;
+}
+
+} // namespace
+
+std::string BPrivate::file_type(const char* path)
+{
+	BNode node(path);
+	return TypeOf(&node);
+}
+
+std::string BPrivate::file_type_at(int folder, const char* leaf, const std::string& path)
+{
+	if (folder < 0)
+		return file_type(path.c_str());
+	NodeInFolder node(folder, leaf, path);
+	if (node.InitCheck() != B_OK)
+		return std::string();
+	char type[B_MIME_TYPE_LENGTH];
+	if (BNodeInfo(&node).GetStoredType(type) == B_OK)
+		return type;
+	return node.IdentifiedType();
 }

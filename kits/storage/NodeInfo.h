@@ -56,5 +56,9 @@ namespace BPrivate {
 // The type GetType gives the file at path (links followed); "" when the file cannot be opened or
 // nothing identifies it.
 std::string file_type(const char* path);
+// The same for the regular file leaf of the open folder, opened there without following a
+// link and without waiting; path names it. "" also when leaf is no regular file (any more).
+// A folder of -1 asks file_type for path.
+std::string file_type_at(int folder, const char* leaf, const std::string& path);
 
 } // namespace BPrivate

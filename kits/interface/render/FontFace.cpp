@@ -164,11 +164,16 @@ bool FontFace::IsInstalled(const std::string& family, const std::string& style)
 
 std::shared_ptr<const Glyph> FontFace::GlyphFor(uint32 codepoint, float size)
 {
+	std::lock_guard<std::mutex> lock(fLock);
+	return CachedGlyph(codepoint, size);
+}
+
+std::shared_ptr<const Glyph> FontFace::CachedGlyph(uint32 codepoint, float size)
+{
 	if (!(size > 0) || size > kMaxGlyphSize)
 		return nullptr;
 	int64 size64 = (int64)std::lround(size * 64);
 	uint64 key = (uint64)size64 << 32 | codepoint;
-	std::lock_guard<std::mutex> lock(fLock);
 	auto known = fGlyphs.find(key);
 	if (known != fGlyphs.end())
 		return known->second;
@@ -214,6 +219,20 @@ float FontFace::Advance(uint32 codepoint, float size)
 		return Advance(codepoint, 100) * size / 100;
 	std::shared_ptr<const Glyph> glyph = GlyphFor(codepoint, size);
 	return glyph != nullptr ? glyph->advance : 0;
+}
+
+float FontFace::StringAdvance(const char* text, int32 length, float size)
+{
+	if (size > kMaxGlyphSize)
+		return StringAdvance(text, length, 100) * size / 100;
+	std::lock_guard<std::mutex> lock(fLock);
+	float width = 0;
+	int32 offset = 0;
+	while (offset < length) {
+		std::shared_ptr<const Glyph> glyph = CachedGlyph(next_utf8(text, length, &offset), size);
+		width += glyph != nullptr ? glyph->advance : 0;
+	}
+	return width;
 }
 
 void FontFace::GetHeight(float size, font_height* height)

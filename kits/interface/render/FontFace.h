@@ -43,6 +43,8 @@ public:
 	// Null for sizes outside 0 < size <= 1000 pixels.
 	std::shared_ptr<const Glyph> GlyphFor(uint32 codepoint, float size);
 	float Advance(uint32 codepoint, float size);
+	// The advances of a UTF-8 string of length bytes, added up (under one lock, not one a glyph).
+	float StringAdvance(const char* text, int32 length, float size);
 	void GetHeight(float size, font_height* height);
 	// The underline's distance below the baseline and its thickness, in pixels.
 	void GetUnderline(float size, float* position, float* thickness);
@@ -50,6 +52,8 @@ public:
 private:
 	FontFace() = default;
 	static std::shared_ptr<FontFace> Open(const std::string& file, int index);
+	// GlyphFor with fLock held.
+	std::shared_ptr<const Glyph> CachedGlyph(uint32 codepoint, float size);
 
 	std::mutex fLock;
 	void* fFace = nullptr; // FT_Face, kept opaque so that users need no FreeType headers

@@ -7,7 +7,11 @@
 #include "TempFolder.h"
 #include "TestPictures.h"
 
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +71,61 @@ TEST(NodeInfoTest, NothingIdentifiesUnknownBytesWithoutExtension)
 	EXPECT_EQ(status, B_ENTRY_NOT_FOUND);
 	TypeOf(folder / "empty", &status);
 	EXPECT_EQ(status, B_ENTRY_NOT_FOUND);
+}
+
+// A file the folder walk found, identified through the folder's descriptor: the answers by path
+// for files; nothing for what stands in a file's place now, never waiting on a FIFO or following
+// a link.
+TEST(NodeInfoTest, TypeOfAFileInAnOpenFolder)
+{
+	TempFolder folder;
+	ASSERT_TRUE(WriteTestPng(folder / "misnamed.jpg"));
+	ASSERT_TRUE(WriteTestPng(folder / "stored.png"));
+	BNode stored((folder / "stored.png").c_str());
+	ASSERT_EQ(BNodeInfo(&stored).SetType("image/x-vnd.own-format"), B_OK);
+	folder.Write("text.png", "This is text, although its name says picture.\n");
+	folder.Write("frame.PNG", std::string(kUnknownBytes, sizeof(kUnknownBytes)));
+	folder.Write("empty.png", "");
+	folder.Write("empty", "");
+	ASSERT_EQ(mkfifo((folder / "pipe.png").c_str(), 0644), 0);
+	ASSERT_EQ(symlink("misnamed.jpg", (folder / "link.png").c_str()), 0);
+	ASSERT_EQ(mkdir((folder / "sub.png").c_str(), 0755), 0);
+	int fd = open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY);
+	ASSERT_GE(fd, 0);
+
+	struct Case {
+		const char* leaf;
+		const char* type;
+	};
+	const Case cases[] = {
+	    {"misnamed.jpg", "image/png"},
+	    {"stored.png", "image/x-vnd.own-format"},
+	    {"text.png", "text/plain"},
+	    {"frame.PNG", "image/png"},
+	    {"empty.png", "image/png"},
+	    {"empty", ""},
+	    {"pipe.png", ""},
+	    {"link.png", ""},
+	    {"sub.png", ""},
+	    {"missing.png", ""},
+	};
+	for (const Case& c : cases) {
+		std::string path = folder / c.leaf;
+		auto typed = std::async(std::launch::async,
+		                        [&] { return BPrivate::file_type_at(fd, c.leaf, path); });
+		if (typed.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+			ADD_FAILURE() << c.leaf << ": waits for a writer";
+			// Lets the open go on, so that the test can end.
+			close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
+		}
+		EXPECT_EQ(typed.get(), c.type) << c.leaf;
+		if (c.type[0] != '\0') {
+			EXPECT_EQ(BPrivate::file_type(path.c_str()), c.type) << c.leaf << ": as by path";
+		}
+	}
+	close(fd);
+	EXPECT_EQ(BPrivate::file_type_at(-1, nullptr, folder / "link.png"), "image/png")
+	    << "without a folder, by the path, links followed";
 }
 
 TEST(NodeInfoTest, StoredTypeWinsAndIsWrittenForTheDesktop)
