@@ -5,12 +5,14 @@
 #include "HEIFSettings.h"
 
 #include <BitsReader.h>
+#include <CpuCount.h>
 #include <DataIO.h>
 #include <ExifTags.h>
 #include <WriterMetadata.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -104,6 +106,10 @@ status_t heif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* des
 	                                                         &found)))
 		return B_ERROR;
 	std::unique_ptr<heif_encoder, EncoderRelease> encoder(found);
+	// x265 would start a thread for every processor of the machine, whatever the program may
+	// run on; its output is the same for any number. Another HEVC encoder ignores the name.
+	std::string threads = std::to_string(BPrivate::usable_cpu_count());
+	libheif().heif_encoder_set_parameter(found, "x265:pools", threads.c_str());
 	std::unique_ptr<heif_encoding_options, OptionsFree> options(
 	    libheif().heif_encoding_options_alloc());
 	std::unique_ptr<heif_color_profile_nclx, ProfileFree> nclx(
