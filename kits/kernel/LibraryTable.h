@@ -1,8 +1,9 @@
 // A table of a shared library's functions, looked up when they are first needed, for code whose
 // program should not wait at its start for the dynamic loader to map that library and all that
-// it pulls in. A table derives from LibraryTable, declares its members with QX_LIBRARY_POINTER
-// from one list of the functions' names (each typed by the function's own declaration), and fills
-// them from Load with QX_LIBRARY_NAME and QX_LIBRARY_TAKE; QX_LIBRARY_SONAMES names what it opens.
+// it pulls in. A table derives from LibraryTable, declares its members with QX_LIBRARY_TABLE from
+// one list of the functions' names (each typed by the function's own declaration), and defines
+// them with QX_LIBRARY_TABLE_DEFINITION, which opens the sonames the build names in QX_SONAMES
+// (quernix_lazy_libraries).
 #pragma once
 
 #include <SupportDefs.h>
@@ -37,11 +38,37 @@ private:
 
 } // namespace BPrivate
 
-// The sonames (string literals) a table opens, as an array called name, kept in the file's
-// ".qx_opens" section too: there the packaging finds the libraries that no file links.
-#define QX_LIBRARY_SONAMES(name, ...)                                                              \
-	[[gnu::used, gnu::section(".qx_opens")]] static const char name[][40] = {__VA_ARGS__};
+// In the class body of Table, whose functions FUNCTIONS(F) lists as F(name) …: the process's one
+// table, loaded on the first call (from any thread) and never again, and a pointer per function.
+#define QX_LIBRARY_TABLE(Table, FUNCTIONS)                                                         \
+public:                                                                                            \
+	static const Table& Get();                                                                     \
+	FUNCTIONS(QX_LIBRARY_POINTER)                                                                  \
+                                                                                                   \
+private:                                                                                           \
+	Table();
+
+// Defines what QX_LIBRARY_TABLE declares. The sonames are kept in the file's ".qx_opens" section
+// too: there the packaging finds the libraries that no file links.
+#define QX_LIBRARY_TABLE_DEFINITION(Table, FUNCTIONS)                                              \
+	[[gnu::used, gnu::section(".qx_opens")]] static const char k##Table##Sonames[][40] = {         \
+	    QX_SONAMES};                                                                               \
+	const Table& Table::Get()                                                                      \
+	{                                                                                              \
+		static const Table table;                                                                  \
+		return table;                                                                              \
+	}                                                                                              \
+	Table::Table()                                                                                 \
+	{                                                                                              \
+		std::vector<void*> found = Load(                                                           \
+		    {std::begin(k##Table##Sonames), std::end(k##Table##Sonames)},                          \
+		    {FUNCTIONS(QX_LIBRARY_NAME)});                                                         \
+		size_t next = 0;                                                                           \
+		if (Status() == B_OK) {                                                                    \
+			FUNCTIONS(QX_LIBRARY_TAKE)                                                             \
+		}                                                                                          \
+	}
+
 #define QX_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
 #define QX_LIBRARY_NAME(name) #name,
-// Takes the next function of a std::vector<void*> named found, at a size_t named next.
 #define QX_LIBRARY_TAKE(name) name = reinterpret_cast<decltype(name)>(found[next++]);

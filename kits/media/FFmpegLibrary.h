@@ -100,15 +100,7 @@ namespace BPrivate {
 
 // The table of FFmpeg's functions, each typed by FFmpeg's own declaration and named after it.
 class FFmpegLibrary : public LibraryTable {
-public:
-	// The process's one table: the libraries are loaded and every function looked up on the
-	// first call (from any thread), never again.
-	static const FFmpegLibrary& Get();
-
-	QX_FFMPEG_FUNCTIONS(QX_LIBRARY_POINTER)
-
-private:
-	FFmpegLibrary();
+	QX_LIBRARY_TABLE(FFmpegLibrary, QX_FFMPEG_FUNCTIONS)
 };
 
 // The table, for the kit's calls: only where Status() is B_OK.

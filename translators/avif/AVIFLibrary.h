@@ -32,14 +32,7 @@
 	F(avifRWDataFree)
 
 class AVIFLibrary : public BPrivate::LibraryTable {
-public:
-	// The process's one table, loaded on the first call (from any thread), never again.
-	static const AVIFLibrary& Get();
-
-	QX_AVIF_FUNCTIONS(QX_LIBRARY_POINTER)
-
-private:
-	AVIFLibrary();
+	QX_LIBRARY_TABLE(AVIFLibrary, QX_AVIF_FUNCTIONS)
 };
 
 // The table, for the translator's calls: only where Status() is B_OK.

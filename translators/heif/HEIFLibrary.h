@@ -56,14 +56,7 @@
 	F(heif_nclx_color_profile_set_matrix_coefficients)
 
 class HEIFLibrary : public BPrivate::LibraryTable {
-public:
-	// The process's one table, loaded on the first call (from any thread), never again.
-	static const HEIFLibrary& Get();
-
-	QX_HEIF_FUNCTIONS(QX_LIBRARY_POINTER)
-
-private:
-	HEIFLibrary();
+	QX_LIBRARY_TABLE(HEIFLibrary, QX_HEIF_FUNCTIONS)
 };
 
 // The table, for the translator's calls: only where Status() is B_OK.

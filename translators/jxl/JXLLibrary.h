@@ -52,14 +52,7 @@
 	F(JxlThreadParallelRunnerDestroy)
 
 class JXLLibrary : public BPrivate::LibraryTable {
-public:
-	// The process's one table, loaded on the first call (from any thread), never again.
-	static const JXLLibrary& Get();
-
-	QX_JXL_FUNCTIONS(QX_LIBRARY_POINTER)
-
-private:
-	JXLLibrary();
+	QX_LIBRARY_TABLE(JXLLibrary, QX_JXL_FUNCTIONS)
 };
 
 // The table, for the translator's calls: only where Status() is B_OK.
