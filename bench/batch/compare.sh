@@ -9,7 +9,7 @@
 #
 # Jobs P and V time quernix-batch alone on eight cores (taskset -c 0-7, where the machine has
 # them): two workers against eight, JPEG -> PNG (P) and JPEG -> AVIF on the first eight pictures
-# (V). At the end the aims are checked: D at 0.6x GraphicsMagick's mogrify or better, A at
+# (V), one run of each in turn RUNS times; the ratio is the median of the pairs'. At the end the aims are checked: D at 0.6x GraphicsMagick's mogrify or better, A at
 # 0.33x ImageMagick or better, and two workers within 1.3x of eight on P and V.
 #
 # Env: BENCH_WORK (default BUILD_DIR/bench-batch) holds the corpus, outputs and JSON;
@@ -77,11 +77,22 @@ for job in ${BENCH_JOBS:-A Av B C D P V}; do
   case $job in
     P|V)
       [ "$CORES" -ge 8 ] || { echo "compare.sh: job $job needs eight cores" >&2; continue; }
-      hyperfine --shell=none --runs "$RUNS" --warmup 1 --style basic \
-        --prepare "rm -rf $WORK/out_qx_${job}2 $WORK/out_qx_${job}8" \
-        --export-json "$WORK/hf_$job.json" \
-        --command-name qx2 "$(scaling_args $job 2)" \
-        --command-name qx8 "$(scaling_args $job 8)" >/dev/null
+      # One run of each in turn, the first of the pair alternating, so that a machine whose
+      # speed drifts (a shared host) slows both alike; the ratio is the median of the pairs'.
+      rm -f "$WORK/hf_${job}_"*.json
+      warmup=1
+      for run in $(seq "$RUNS"); do
+        [ $((run % 2)) -eq 1 ] && order="two eight" || order="eight two"
+        set --
+        for workers in $order; do
+          [ "$workers" = two ] && set -- "$@" --command-name qx2 "$(scaling_args $job 2)" \
+                               || set -- "$@" --command-name qx8 "$(scaling_args $job 8)"
+        done
+        hyperfine --shell=none --runs 1 --warmup "$warmup" --style basic \
+          --prepare "rm -rf $WORK/out_qx_${job}2 $WORK/out_qx_${job}8" \
+          --export-json "$WORK/hf_${job}_$run.json" "$@" >/dev/null
+        warmup=0
+      done
       continue ;;
   esac
   set -- --command-name qx "taskset -c 0,1 $(qx_args $job)"
@@ -96,15 +107,25 @@ for job in ${BENCH_JOBS:-A Av B C D P V}; do
 done
 
 python3 - "$WORK" "${BENCH_JOBS:-A Av B C D P V}" "$CORES" <<'PY'
-import json, os, re, sys
+import json, os, re, statistics, sys
 work, jobs, cores = sys.argv[1], sys.argv[2].split(), sys.argv[3]
 names = {"A": "JPEG->PNG", "Av": "JPEG->PNG vips-set",
          "B": "JPEG->JPEG mirror", "C": "JPEG->JPEG 3x3", "D": "PNG->JPEG",
          "P": "JPEG->PNG", "V": "JPEG->AVIF"}
 medians = {}
+pair_ratios = {}
 for job in jobs:
     path = f"{work}/hf_{job}.json"
-    if os.path.exists(path):
+    if job in ("P", "V"):
+        runs = []
+        for name in os.listdir(work):
+            if re.fullmatch(f"hf_{job}_[0-9]+\\.json", name):
+                results = json.load(open(f"{work}/{name}"))["results"]
+                runs.append({r["command"]: r["mean"] for r in results})
+        if runs:
+            medians[job] = {c: statistics.median(r[c] for r in runs) for c in ("qx2", "qx8")}
+            pair_ratios[job] = sorted(r["qx2"] / r["qx8"] for r in runs)
+    elif os.path.exists(path):
         medians[job] = {r["command"]: r["median"] for r in json.load(open(path))["results"]}
 print(f"machine: {cores} cores; jobs A to D at two cores (taskset -c 0,1), P and V at eight")
 print("job                   quernix-batch   fastest other tool        floor (bare codec)   peak MB")
@@ -129,7 +150,9 @@ if "D" in medians and "gm-mogrify" in medians["D"]:
 if "A" in medians and "im" in medians["A"]:
     aim("A JPEG->PNG, quernix / ImageMagick", medians["A"]["qx"] / medians["A"]["im"], 0.33)
 for job in ("P", "V"):
-    if job in medians:
-        aim(f"{job} {names[job]}, two workers / eight (8 cores)",
-            medians[job]["qx2"] / medians[job]["qx8"], 1.3)
+    if job in pair_ratios:
+        ratios = pair_ratios[job]
+        aim(f"{job} {names[job]}, two workers / eight (8 cores)", statistics.median(ratios), 1.3)
+        print(f"   {len(ratios)} pairs: two workers {medians[job]['qx2']:.2f} s, eight "
+              f"{medians[job]['qx8']:.2f} s (medians); ratios {ratios[0]:.2f} ... {ratios[-1]:.2f}")
 PY
