@@ -76,7 +76,7 @@ endfunction()
 # SERIAL runs it while no other test runs: tests of a real display wait on an X server and a
 # window manager, which a machine busy with parallel tests can slow past their patience.
 # CASES runs each named test of the program in a process of its own (CTest's NAME.case), for
-# what a process does only once.
+# what a process does only once; a name that no test has fails.
 set(QUERNIX_TEST_DATA ${CMAKE_SOURCE_DIR}/tests/data)
 function(quernix_test NAME)
 	cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;WRAPPER;LABELS;CASES"
@@ -96,6 +96,7 @@ function(quernix_test NAME)
 				COMMAND ${T_WRAPPER} $<TARGET_FILE:${NAME}> --gtest_filter=*.${case})
 			list(APPEND tests ${NAME}.${case})
 		endforeach()
+		set_tests_properties(${tests} PROPERTIES FAIL_REGULAR_EXPRESSION "\\] 0 tests from 0 ")
 	else()
 		add_test(NAME ${NAME} COMMAND ${T_WRAPPER} $<TARGET_FILE:${NAME}>)
 	endif()

@@ -141,7 +141,7 @@ public:
 		std::vector<uint8> values;
 		std::vector<size_t> pointerPlaces(pointers.size());
 		for (const ExifEntry& entry : entries) {
-			uint32 size, unit;
+			uint32 size = 0, unit = 1; // a type of no known size is written as it stands
 			typeSizes(entry.type, &size, &unit);
 			std::vector<uint8> value = entry.value;
 			if (fBigEndian)

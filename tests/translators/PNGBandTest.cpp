@@ -82,8 +82,9 @@ TEST(PNGBandTest, EveryLayoutFilterAndLevelReadsBackAsLibpngWroteIt)
 					             << "height " << height << ", space " << space << ", filter "
 					             << filter << ", level " << level);
 					Bytes file = EncodePNG(*picture, filter, level, false);
-					if (space == B_RGB32)
+					if (space == B_RGB32) {
 						EXPECT_GE(CountIDAT(file), 2u) << "written in bands";
+					}
 					EXPECT_EQ(LibpngPixels(file), reference);
 				}
 			}

@@ -158,8 +158,9 @@ TEST(IdentificationTest, SignaturesGiveLibmagicsAnswers)
 	for (const Signed& c : SignatureCases()) {
 		SCOPED_TRACE(c.name);
 		EXPECT_EQ(TypeForSignature(c.head.data(), c.head.size()), c.type);
-		if (c.type[0] != '\0')
+		if (c.type[0] != '\0') {
 			EXPECT_EQ(TypeForContents(c.head.data(), c.head.size()), c.type);
+		}
 	}
 }
 

@@ -156,8 +156,9 @@ TEST_F(MetadataTest, KeptByEveryFormatThatHoldsItAndSRGBPixelsByTheOthers)
 						continue;
 					bool kept = (format.holds & (1 << kind)) != 0 && before.count(tag) != 0;
 					EXPECT_EQ(after.count(tag) != 0, kept) << tag;
-					if (kept)
+					if (kept) {
 						EXPECT_EQ(after[tag], before[tag]) << tag;
+					}
 				}
 			}
 			if ((format.holds & kExif) != 0) {

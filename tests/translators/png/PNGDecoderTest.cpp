@@ -42,8 +42,8 @@ struct Picture {
 	Layout layout;
 	int filter = PNG_ALL_FILTERS;
 	int interlace = PNG_INTERLACE_NONE;
-	Bytes exif;
-	std::string xmp;
+	Bytes exif{};
+	std::string xmp{};
 	bool profile = false;
 };
 
@@ -171,8 +171,9 @@ Result ReadFast(const Bytes& file, bool withMetadata = false)
 	PNGDestination output(&destination);
 	result.handled =
 	    png_fast_read(&source, withMetadata ? &extension : NULL, &output, &result.status);
-	if (!result.handled)
+	if (!result.handled) {
 		EXPECT_EQ(source.Position(), 0) << "a file left to libpng is rewound";
+	}
 	const uint8* bits = (const uint8*)destination.Buffer();
 	result.bits.assign(bits, bits + destination.BufferLength());
 	result.metadata = PictureMetadata::From(&extension);
@@ -201,13 +202,15 @@ void ExpectSameAsLibpng(const Bytes& file, bool fastHandles, bool withMetadata =
 	// What a refused file leaves written does not matter.
 	if (fast.handled) {
 		EXPECT_EQ(fast.status, libpng.status);
-		if (libpng.status == B_OK)
+		if (libpng.status == B_OK) {
 			EXPECT_TRUE(fast.bits == libpng.bits) << "the bitmaps differ";
+		}
 	}
 	Result both = ReadThrough(png_read, file, withMetadata);
 	EXPECT_EQ(both.status, libpng.status);
-	if (libpng.status == B_OK)
+	if (libpng.status == B_OK) {
 		EXPECT_TRUE(both.bits == libpng.bits) << "the bitmaps differ";
+	}
 	EXPECT_EQ(both.metadata.exif, libpng.metadata.exif);
 	EXPECT_EQ(both.metadata.xmp, libpng.metadata.xmp);
 	EXPECT_EQ(both.metadata.icc, libpng.metadata.icc);
@@ -305,11 +308,6 @@ struct Chunk {
 	std::string type;
 	Bytes data;
 };
-
-uint32 BigEndian(const uint8* p)
-{
-	return (uint32)p[0] << 24 | (uint32)p[1] << 16 | (uint32)p[2] << 8 | p[3];
-}
 
 void AppendBigEndian(Bytes& bytes, uint32 value)
 {
@@ -478,8 +476,9 @@ TEST(PNGDecoderTest, DamagedFilesAreRefusedAsLibpngRefusesThem)
 		SCOPED_TRACE(c.name);
 		Result libpng = ReadThrough(png_read_libpng, c.file);
 		EXPECT_EQ(libpng.status != B_OK, c.refused) << "libpng's own verdict";
-		if (c.refused)
+		if (c.refused) {
 			EXPECT_EQ(libpng.status, B_ILLEGAL_DATA);
+		}
 		ExpectSameAsLibpng(c.file, c.fastHandles);
 	}
 }
