@@ -162,6 +162,29 @@ TEST_F(BatchToolTest, ExitStatus)
 	EXPECT_EQ(Run("-f 'PNG image' " + fRoot + "missing").status, 1);
 }
 
+TEST_F(BatchToolTest, ABadCommandLineNamesTheOptionItStumblesOn)
+{
+	const struct {
+		const char* arguments;
+		const char* named;
+	} cases[] = {
+	    {"-o out -dash.jpg", "unknown option: -d"}, // a file name read as options
+	    {"-qz in", "unknown option: -z"},
+	    {"-o out --bogus in", "unknown option: --bogus"},
+	    {"--format=png --bogus=1 in", "unknown option: --bogus=1"},
+	    {"--flat -zq in", "unknown option: -z"},
+	    {"--dry=1 in", "unknown option: --dry=1"}, // an option of no value, abbreviated
+	    {"in -o", "option needs a value: -o"},
+	    {"in --format", "option needs a value: --format"},
+	};
+	for (const auto& c : cases) {
+		Result r = Run(c.arguments);
+		EXPECT_EQ(r.status, 2) << c.arguments;
+		EXPECT_EQ(r.err, std::string("quernix-batch: ") + c.named + "\nTry quernix-batch --help.\n")
+		    << c.arguments;
+	}
+}
+
 TEST_F(BatchToolTest, ShardsTogetherWriteWhatOneRunWrites)
 {
 	// Two folders with the same names: flattened, the second ones get " copy" names.
