@@ -14,6 +14,7 @@
 #include <SettingsFile.h>
 #include <TranslatorRoster.h>
 #include <TranslatorSettings.h>
+#include <VideoPipeline.h>
 
 #include <csignal>
 #include <cstdio>
@@ -116,13 +117,17 @@ int BatchTool::DryRun(const BatchSettings& settings)
 	for (size_t i = 0; i < settings.inputs.size(); i++) {
 		const std::string& input = settings.inputs[i];
 		OutputName name;
-		std::string extension =
-		    ChangedExtension(BPrivate::file_type(input.c_str()), settings.outputMime);
+		std::string type = BPrivate::file_type(input.c_str());
+		// A video's container, not the output format, names its extension.
+		bool video = type.starts_with("video/");
+		std::string extension = video ? std::string() : ChangedExtension(type, settings.outputMime);
 		if (MakeOutputPath(rules, input.c_str(), (int32)i, width, root.c_str(), &name, extension) !=
 		    B_OK) {
 			Say(ConversionFailure::CannotWrite(input, B_NAME_TOO_LONG).Line(input));
 			continue;
 		}
+		if (video)
+			name = VideoOutputName(input, name, settings.filters);
 		// Inputs of one name get the copy names a batch would give them.
 		int32 copy = name.copy;
 		while (!rules.overwrite && given.count(name.path) != 0)
