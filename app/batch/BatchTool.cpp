@@ -14,6 +14,7 @@
 #include <SettingsFile.h>
 #include <TranslatorRoster.h>
 #include <TranslatorSettings.h>
+#include <VideoInfo.h>
 #include <VideoPipeline.h>
 
 #include <csignal>
@@ -144,6 +145,8 @@ int BatchTool::Run(const BatchOptions& options)
 {
 	fQuiet = options.quiet;
 	fVerbose = options.verbose && !options.quiet;
+	// The choice of a video's encoders is a detail for the verbose.
+	gTellVideoEncoders = fVerbose;
 	// A reader of the output that goes away must not end the batch: writes to it fail instead.
 	signal(SIGPIPE, SIG_IGN);
 

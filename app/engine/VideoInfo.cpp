@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+std::atomic<bool> gTellVideoEncoders{true};
+
 VideoInfo::~VideoInfo()
 {
 	delete fFrameBitmap;
@@ -297,11 +299,11 @@ status_t LoadVideo(VideoInfo* info, const char* input, BDataIO* output)
 	status_t status = PlanVideo(info, input, &format, &plan);
 	if (status != 0)
 		return status;
-	if (plan.videoMatched) {
+	if (gTellVideoEncoders && plan.videoMatched) {
 		printf("found matching video encoder %s (%ld)\n", plan.videoEncoder.pretty_name,
 		       (long)plan.videoEncoder.id);
 	}
-	if (plan.audioMatched) {
+	if (gTellVideoEncoders && plan.audioMatched) {
 		printf("found matching audio encoder %s (%ld)\n", plan.audioEncoder.pretty_name,
 		       (long)plan.audioEncoder.id);
 	}

@@ -8,8 +8,13 @@
 
 #include <GraphicsDefs.h>
 
+#include <atomic>
+
 class BBitmap;
 class BDataIO;
+
+// Whether LoadVideo tells on standard output the encoders it chose for the input's codecs.
+extern std::atomic<bool> gTellVideoEncoders;
 
 class VideoInfo {
 public:

@@ -478,6 +478,16 @@ TEST_F(BatchToolTest, DryRunPrintsEveryOutputAndWritesNothing)
 	Result quiet = Run("--no-settings -q -f png -o " + fRoot + "out " + fRoot + "in");
 	EXPECT_EQ(quiet.status, 0);
 	EXPECT_EQ(quiet.out + quiet.err, "") << "quiet when all went well";
+	// A video whose codec is written again: the encoder chosen is told only when asked for.
+	ASSERT_TRUE(RunFFmpeg({"-f", "lavfi", "-i", "testsrc=s=32x24:r=25:d=0.2", "-c:v", "mjpeg",
+	                       fRoot + "in/clip.avi"}));
+	quiet = Run("--no-settings -q -F mirror -f png -o " + fRoot + "video " + fRoot + "in/clip.avi");
+	EXPECT_EQ(quiet.status, 0);
+	EXPECT_EQ(quiet.out + quiet.err, "") << "quiet when a video went well";
+	Result verbose =
+	    Run("--no-settings -v -F mirror -f png -o " + fRoot + "video " + fRoot + "in/clip.avi");
+	EXPECT_NE(verbose.out.find("found matching video encoder Motion JPEG"), std::string::npos)
+	    << verbose.out;
 }
 
 TEST_F(BatchToolTest, DryRunNamesAVideoAsTheRunWouldWriteIt)
