@@ -1,7 +1,13 @@
 // The X11 display with a window manager (openbox) framing the windows: the content area still
-// lands where the program puts it, and the manager's close gives QuitRequested.
+// lands where the program puts it, the manager's close gives QuitRequested, and a menu opens
+// above the window it belongs to.
 #include "../../../support/WaitUntil.h"
 #include "../window/TestWindow.h"
+
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuField.h>
+#include <MenuItem.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -107,6 +113,30 @@ public:
 		if (data != nullptr)
 			XFree(data);
 		return value;
+	}
+
+	// The window's place in the window manager's stacking, 0 the lowest; -1: not managed.
+	int StackingPlace(Window window)
+	{
+		Atom type = 0;
+		int format = 0;
+		unsigned long count = 0;
+		unsigned long after = 0;
+		unsigned char* data = nullptr;
+		int place = -1;
+		if (XGetWindowProperty(fDisplay, DefaultRootWindow(fDisplay),
+		                       XInternAtom(fDisplay, "_NET_CLIENT_LIST_STACKING", False), 0, 1024,
+		                       False, XA_WINDOW, &type, &format, &count, &after,
+		                       &data) == Success &&
+		    data != nullptr && format == 32) {
+			for (unsigned long i = 0; i < count; i++) {
+				if (((Window*)data)[i] == window)
+					place = (int)i;
+			}
+		}
+		if (data != nullptr)
+			XFree(data);
+		return place;
 	}
 
 private:
@@ -245,5 +275,72 @@ TEST(X11WindowManager, OnlyAResizableWindowOffersToMaximize)
 		EXPECT_EQ((decorations & 64) != 0, c.maximizes) << c.title << ": " << decorations;
 		EXPECT_EQ((decorations & 4) != 0, c.resizes) << c.title << ": " << decorations;
 		EXPECT_NE(decorations & 8, 0) << c.title << ": a title bar";
+	}
+}
+
+TEST(X11WindowManager, AMenuOpensAboveItsWindowAndLeavesItTheKeys)
+{
+	Observer observer;
+	ASSERT_TRUE(observer.IsValid());
+	EventLog log;
+	LogWindow* owner = new LogWindow(&log, BRect(100, 100, 399, 299), "wm menu owner");
+	WindowGuard ownerGuard(owner);
+	BMenuBar* bar = new BMenuBar(BRect(0, 0, 299, 19), "bar");
+	BMenu* edit = new BMenu("Edit");
+	edit->AddItem(new BMenuItem("Delete", new BMessage('dele')));
+	bar->AddItem(edit);
+	owner->AddChild(bar);
+	BMenu* formats = new BMenu("PNG");
+	formats->AddItem(new BMenuItem("PNG", new BMessage('png ')));
+	formats->AddItem(new BMenuItem("JPEG", new BMessage('jpeg')));
+	BMenuField* field = new BMenuField(BRect(10, 40, 200, 60), "field", "Format", formats);
+	field->SetDivider(50);
+	owner->AddChild(field);
+	owner->Show();
+	Window ownerId = 0;
+	ASSERT_TRUE(
+	    WaitUntil([&] { return (ownerId = observer.Find("wm menu owner")) != 0; }, kManagerWait));
+	ASSERT_TRUE(WaitUntil([&] { return observer.IsFramed(ownerId); }, kManagerWait));
+	// A window opened later, as a preferences window opens after the main window.
+	LogWindow* later = new LogWindow(&log, BRect(500, 100, 699, 299), "wm later window");
+	WindowGuard laterGuard(later);
+	later->Show();
+	Window laterId = 0;
+	ASSERT_TRUE(
+	    WaitUntil([&] { return (laterId = observer.Find("wm later window")) != 0; }, kManagerWait));
+	ASSERT_TRUE(WaitUntil([&] { return observer.IsFramed(laterId); }, kManagerWait));
+	// Back to the first window, which comes to the front.
+	ASSERT_EQ(system("xdotool mousemove --sync 250 250 click 1"), 0);
+	ASSERT_TRUE(
+	    WaitUntil([&] { return observer.StackingPlace(ownerId) > observer.StackingPlace(laterId); },
+	              kManagerWait));
+
+	struct Case {
+		const char* what;
+		int x, y; // on the screen
+	} cases[] = {
+	    {"a menu of the bar", 115, 109},
+	    {"a menu field's menu", 100 + 10 + 50 + 40, 100 + 50},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		ASSERT_EQ(system(("xdotool mousemove --sync " + std::to_string(c.x) + " " +
+		                  std::to_string(c.y) + " click 1")
+		                     .c_str()),
+		          0);
+		Window menuId = 0;
+		ASSERT_TRUE(WaitUntil([&] { return (menuId = observer.Find("menu")) != 0; }, kManagerWait));
+		EXPECT_TRUE(WaitUntil(
+		    [&] { return observer.StackingPlace(menuId) > observer.StackingPlace(ownerId); },
+		    kManagerWait / 4))
+		    << "the menu lies under its window, out of sight: " << observer.StackingPlace(menuId)
+		    << " against " << observer.StackingPlace(ownerId);
+		// Typed as a user types: into the window that has the focus.
+		ASSERT_EQ(system("xdotool key Escape"), 0);
+		EXPECT_TRUE(WaitUntil([&] { return observer.Find("menu") == 0; }, kManagerWait / 4))
+		    << "Escape closes the menu";
+		if (observer.Find("menu") != 0) {
+			ASSERT_EQ(system("xdotool mousemove --sync 250 250 click 1"), 0);
+		}
 	}
 }
