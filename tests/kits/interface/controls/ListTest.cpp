@@ -365,6 +365,7 @@ TEST_F(ListTest, ScrollViewLeavesTheCornerToItsSubclass)
 TEST_F(ListTest, AListOutsideAScrollViewFramesItsFocusOnlyWhileItsWindowIsActive)
 {
 	auto* list = AddList(B_SINGLE_SELECTION_LIST, 2);
+	owned.push_back(list);
 	Show();
 	Click(list, ItemPoint(list, 0));
 	Idle();
