@@ -9,6 +9,8 @@
 #include <OS.h>
 #include <Screen.h>
 #include <Window.h>
+#include <WindowPrivate.h>
+#include <backend/DisplayBackend.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,7 +28,8 @@ constexpr bigtime_t kStickyTime = 350000; // a release this soon after opening k
 // The borderless window a menu shows in while it is tracked.
 class MenuWindow : public BWindow {
 public:
-	MenuWindow(BMenu* menu, BRect frame)
+	// opener: the window the menu was opened from, or NULL when that is not known.
+	MenuWindow(BMenu* menu, BRect frame, const BWindow* opener)
 	    : BWindow(frame, "menu", B_NO_BORDER_WINDOW_LOOK, B_FLOATING_ALL_WINDOW_FEEL,
 	              B_NOT_MOVABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE |
 	                  B_NOT_RESIZABLE | B_AVOID_FOCUS | B_WILL_ACCEPT_FIRST_CLICK),
@@ -35,6 +38,11 @@ public:
 		fMenu->MoveTo(0, 0);
 		fMenu->ResizeTo(frame.Width(), frame.Height());
 		AddChild(fMenu);
+		// A window manager keeps the menu above the window it belongs to; left to itself, the
+		// display would give it to the program's latest window, which may lie beneath.
+		if (opener != nullptr)
+			BPrivate::DisplayBackend::Default()->SetOwner(State()->nativeId,
+			                                              opener->State()->nativeId);
 	}
 
 	void Close()
@@ -79,7 +87,9 @@ namespace BPrivate {
 // views see, so that a quick click between two polls is not missed.
 class MenuTracker {
 public:
-	MenuTracker(BMenu* root, BWindow* rootWindow, bool rootIsWindowMenu)
+	// opener: the window the menus belong to (NULL: not known).
+	MenuTracker(BMenu* root, BWindow* rootWindow, bool rootIsWindowMenu, const BWindow* opener)
+	    : fOpener(opener)
 	{
 		fStack.push_back(Open{root, rootWindow, rootIsWindowMenu});
 	}
@@ -397,7 +407,7 @@ private:
 		                   : BPoint(itemFrame.right - 1, itemFrame.top - 1);
 		BRect frame = PlaceOnScreen(where, width, height, row ? -1 : itemFrame.left + 1);
 		submenu->fSelected = -1;
-		auto* window = new MenuWindow(submenu, frame);
+		auto* window = new MenuWindow(submenu, frame, fOpener);
 		window->Show();
 		fStack.push_back(Open{submenu, window, true});
 	}
@@ -411,6 +421,7 @@ private:
 		}
 	}
 
+	const BWindow* fOpener;
 	std::vector<Open> fStack;
 	std::mutex fEventLock;
 	int32 fPresses = 0;
@@ -586,9 +597,14 @@ BMenuItem* BMenu::Track(BPoint screenWhere, bool keepOpen, BRect clickToOpen)
 	float width = 0, height = 0;
 	GetPreferredSize(&width, &height);
 	fSelected = -1;
-	auto* window = new MenuWindow(this, PlaceOnScreen(screenWhere, width, height));
+	// A pop-up menu is opened from the thread of the window it belongs to.
+	const BWindow* opener =
+	    Window() != nullptr
+	        ? Window()
+	        : dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(nullptr)));
+	auto* window = new MenuWindow(this, PlaceOnScreen(screenWhere, width, height), opener);
 	window->Show();
-	MenuTracker tracker(this, window, true);
+	MenuTracker tracker(this, window, true, opener);
 	return tracker.Run(keepOpen, clickToOpen);
 }
 
@@ -881,7 +897,7 @@ BMenuItem* TrackMenuBar(BMenuBar* bar, int32 keyIndex)
 		barFrame = bar->ScreenFrame();
 		window->Unlock();
 	}
-	MenuTracker tracker(bar, window, false);
+	MenuTracker tracker(bar, window, false, window);
 	return tracker.Run(false, barFrame, keyIndex);
 }
 

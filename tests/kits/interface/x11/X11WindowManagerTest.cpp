@@ -1,7 +1,12 @@
 // The X11 display with a window manager (openbox) framing the windows: the content area still
-// lands where the program puts it, and the manager's close gives QuitRequested.
+// lands where the program puts it, the manager's close gives QuitRequested, and a menu shows
+// above the window it was opened from.
 #include "../../../support/WaitUntil.h"
 #include "../window/TestWindow.h"
+
+#include <MenuBar.h>
+#include <MenuItem.h>
+#include <PopUpMenu.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -13,6 +18,10 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace BPrivate {
+void CancelMenuTracking();
+}
 
 namespace {
 
@@ -87,6 +96,43 @@ public:
 		if (data != nullptr)
 			XFree(data);
 		return names;
+	}
+
+	// The window the manager keeps it above (WM_TRANSIENT_FOR), 0 when none.
+	Window TransientFor(Window window)
+	{
+		Window owner = 0;
+		return XGetTransientForHint(fDisplay, window, &owner) ? owner : 0;
+	}
+
+	// The windows the manager stacks, bottom first (_NET_CLIENT_LIST_STACKING).
+	std::vector<Window> Stacking()
+	{
+		std::vector<Window> windows;
+		Atom type = 0;
+		int format = 0;
+		unsigned long count = 0;
+		unsigned long after = 0;
+		unsigned char* data = nullptr;
+		if (XGetWindowProperty(fDisplay, DefaultRootWindow(fDisplay),
+		                       XInternAtom(fDisplay, "_NET_CLIENT_LIST_STACKING", False), 0, 1024,
+		                       False, XA_WINDOW, &type, &format, &count, &after,
+		                       &data) == Success &&
+		    data != nullptr && format == 32) {
+			for (unsigned long i = 0; i < count; i++)
+				windows.push_back((Window)((unsigned long*)data)[i]);
+		}
+		if (data != nullptr)
+			XFree(data);
+		return windows;
+	}
+
+	bool IsAbove(Window upper, Window lower)
+	{
+		std::vector<Window> stacking = Stacking();
+		auto up = std::find(stacking.begin(), stacking.end(), upper);
+		auto low = std::find(stacking.begin(), stacking.end(), lower);
+		return up != stacking.end() && low != stacking.end() && up > low;
 	}
 
 	// A field of _MOTIF_WM_HINTS: 1 the functions the program asked the window manager to
@@ -245,5 +291,67 @@ TEST(X11WindowManager, OnlyAResizableWindowOffersToMaximize)
 		EXPECT_EQ((decorations & 64) != 0, c.maximizes) << c.title << ": " << decorations;
 		EXPECT_EQ((decorations & 4) != 0, c.resizes) << c.title << ": " << decorations;
 		EXPECT_NE(decorations & 8, 0) << c.title << ": a title bar";
+	}
+}
+
+TEST(X11WindowManager, AMenuShowsAboveTheWindowItWasOpenedFromNotTheLatestWindow)
+{
+	Observer observer;
+	ASSERT_TRUE(observer.IsValid());
+	EventLog log;
+	LogWindow* opener = new LogWindow(&log, BRect(100, 100, 499, 399), "wm menu opener");
+	WindowGuard openerGuard(opener);
+	BMenuBar* bar = new BMenuBar(BRect(0, 0, 399, 18), "bar");
+	BMenu* file = new BMenu("File");
+	file->AddItem(new BMenuItem("Open", nullptr));
+	bar->AddItem(file);
+	opener->AddChild(bar);
+	LogView* back = new LogView(&log, BRect(0, 20, 399, 299), "back");
+	BPopUpMenu popUp("pop-up", false, false);
+	popUp.AddItem(new BMenuItem("Save", nullptr));
+	back->onMouseDown = [&](BPoint where) { popUp.Go(back->ConvertToScreen(where), false, true); };
+	opener->AddChild(back);
+	opener->Show();
+	// A window of the program made later, which the opener then covers.
+	LogWindow* later = new LogWindow(&log, BRect(300, 200, 699, 499), "wm menu later");
+	WindowGuard laterGuard(later);
+	later->Show();
+	Window openerId = 0;
+	Window laterId = 0;
+	ASSERT_TRUE(WaitUntil(
+	    [&] {
+		    return (openerId = observer.Find("wm menu opener")) != 0 &&
+		           (laterId = observer.Find("wm menu later")) != 0 && observer.IsFramed(openerId) &&
+		           observer.IsFramed(laterId);
+	    },
+	    kManagerWait));
+	opener->Activate();
+	ASSERT_TRUE(WaitUntil([&] { return observer.IsAbove(openerId, laterId); }, kManagerWait));
+	// Whatever fails, no menu is left tracking in the opener's thread when it quits.
+	struct EndTracking {
+		~EndTracking() { BPrivate::CancelMenuTracking(); }
+	} endTracking;
+
+	struct Case {
+		const char* menu;
+		BPoint click; // in the opener's content area
+	} cases[] = {{"the menu bar's", BPoint(12, 9)}, {"a pop-up", BPoint(200, 150)}};
+	for (const Case& c : cases) {
+		std::string at =
+		    std::to_string(100 + (int)c.click.x) + " " + std::to_string(100 + (int)c.click.y);
+		ASSERT_EQ(system(("xdotool mousemove --sync " + at + " click 1").c_str()), 0);
+		Window menu = 0;
+		ASSERT_TRUE(WaitUntil(
+		    [&] {
+			    menu = observer.Find("menu");
+			    return menu != 0 && observer.IsFramed(menu);
+		    },
+		    kManagerWait))
+		    << c.menu << " menu opens";
+		EXPECT_EQ(observer.TransientFor(menu), openerId) << c.menu;
+		EXPECT_TRUE(WaitUntil([&] { return observer.IsAbove(menu, openerId); }, kManagerWait))
+		    << c.menu << " menu is not hidden behind its window";
+		BPrivate::CancelMenuTracking();
+		ASSERT_TRUE(WaitUntil([&] { return observer.Find("menu") == 0; }, kManagerWait));
 	}
 }
