@@ -141,6 +141,24 @@ static bool ParseShard(const char* text, BatchOptions* options)
 	return true;
 }
 
+// The option getopt_long refused. An unknown short one comes by its letter only: inside a
+// cluster ("-dash.jpg") optind still points at the argument before it. A long one given a value
+// it takes none of ("--flat=1") also comes with its letter or code, and is named as written.
+static std::string RefusedOption(char** argv, const struct option* longOptions)
+{
+	std::string written = argv[optind - 1];
+	if (optopt == 0)
+		return written;
+	if (written.starts_with("--")) {
+		std::string name = written.substr(2, written.find('=') - 2);
+		for (const struct option* o = longOptions; o->name != nullptr; o++) {
+			if (!name.empty() && std::string(o->name).starts_with(name) && o->val == optopt)
+				return written;
+		}
+	}
+	return std::string("-") + (char)optopt;
+}
+
 bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string* error)
 {
 	static const struct option longOptions[] = {
@@ -290,7 +308,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* options, std::string
 			*error = std::string("option needs a value: ") + argv[optind - 1];
 			return false;
 		default:
-			*error = std::string("unknown option: ") + argv[optind - 1];
+			*error = "unknown option: " + RefusedOption(argv, longOptions);
 			return false;
 		}
 	}

@@ -14,6 +14,8 @@
 #include <SettingsFile.h>
 #include <TranslatorRoster.h>
 #include <TranslatorSettings.h>
+#include <VideoInfo.h>
+#include <VideoPipeline.h>
 
 #include <csignal>
 #include <cstdio>
@@ -116,13 +118,17 @@ int BatchTool::DryRun(const BatchSettings& settings)
 	for (size_t i = 0; i < settings.inputs.size(); i++) {
 		const std::string& input = settings.inputs[i];
 		OutputName name;
-		std::string extension =
-		    ChangedExtension(BPrivate::file_type(input.c_str()), settings.outputMime);
+		std::string type = BPrivate::file_type(input.c_str());
+		// A video's container, not the output format, names its extension.
+		bool video = type.starts_with("video/");
+		std::string extension = video ? std::string() : ChangedExtension(type, settings.outputMime);
 		if (MakeOutputPath(rules, input.c_str(), (int32)i, width, root.c_str(), &name, extension) !=
 		    B_OK) {
 			Say(ConversionFailure::CannotWrite(input, B_NAME_TOO_LONG).Line(input));
 			continue;
 		}
+		if (video)
+			name = VideoOutputName(input, name, settings.filters);
 		// Inputs of one name get the copy names a batch would give them.
 		int32 copy = name.copy;
 		while (!rules.overwrite && given.count(name.path) != 0)
@@ -139,6 +145,8 @@ int BatchTool::Run(const BatchOptions& options)
 {
 	fQuiet = options.quiet;
 	fVerbose = options.verbose && !options.quiet;
+	// The choice of a video's encoders is a detail for the verbose.
+	gTellVideoEncoders = fVerbose;
 	// A reader of the output that goes away must not end the batch: writes to it fail instead.
 	signal(SIGPIPE, SIG_IGN);
 

@@ -383,7 +383,9 @@ static ConversionFailure VideoFailure(const std::string& output, status_t status
 {
 	if (status == B_NO_MEMORY)
 		return ConversionFailure::OutOfMemory();
-	if (status == B_MEDIA_BAD_FORMAT || status == B_ILLEGAL_DATA || status == B_BAD_DATA)
+	// A track that ends before the frames it claims is damaged too.
+	if (status == B_MEDIA_BAD_FORMAT || status == B_ILLEGAL_DATA || status == B_BAD_DATA ||
+	    status == B_LAST_BUFFER_ERROR)
 		return ConversionFailure::Damaged();
 	if (ConversionFailure::IsFileSystemStatus(status))
 		return ConversionFailure::CannotWrite(output, status);

@@ -1,6 +1,7 @@
 #include "ConversionFailure.h"
 
 #include <Errors.h>
+#include <LibraryTable.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,9 +13,15 @@ ConversionFailure ConversionFailure::TooLarge(int64 width, int64 height)
 	return failure;
 }
 
-// errno's own text for a status of the file system; the kit's description for any other.
+// errno's own text for a status of the file system; the loader's words for a codec library that
+// a translator could not load; the kit's description for any other.
 static std::string ReasonOf(status_t status)
 {
+	if (status == B_MISSING_LIBRARY || status == B_MISSING_SYMBOL) {
+		std::string missing = BPrivate::take_library_error();
+		if (!missing.empty())
+			return missing;
+	}
 	int error = errno_from_status(status);
 	if (error == EINVAL && status != B_BAD_VALUE)
 		return strerror(status);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+std::atomic<bool> gTellVideoEncoders{true};
+
 VideoInfo::~VideoInfo()
 {
 	delete fFrameBitmap;
@@ -136,9 +138,10 @@ static bool FindFileFormat(const char* shortName, media_file_format* format)
 	return false;
 }
 
-// The encoder of the video rules for the input's video track in a file of format.
+// The encoder of the video rules for the input's video track in a file of format; *matched
+// when a rule chose it for the input's codec rather than as the fallback.
 static bool ChooseVideoEncoder(VideoInfo* info, const media_file_format& format,
-                               media_format* decoded, media_codec_info* chosen)
+                               media_format* decoded, media_codec_info* chosen, bool* matched)
 {
 	media_codec_info input;
 	BuildMediaFormat(info->fFrameBitmap, decoded);
@@ -170,17 +173,20 @@ static bool ChooseVideoEncoder(VideoInfo* info, const media_file_format& format,
 		*chosen = match;
 	} else if (havePjpeg) {
 		*chosen = pjpeg;
+		*matched = false;
 		return true;
 	} else {
 		return false;
 	}
-	printf("found matching video encoder %s (%ld)\n", chosen->pretty_name, (long)chosen->id);
+	*matched = true;
 	return true;
 }
 
-// The encoder of the audio rules, and whether the audio is decoded for it.
+// The encoder of the audio rules, whether the audio is decoded for it, and whether it is the
+// input codec's own.
 static bool ChooseAudioEncoder(VideoInfo* info, const media_file_format& format,
-                               media_format* decoded, media_codec_info* chosen, bool* decode)
+                               media_format* decoded, media_codec_info* chosen, bool* decode,
+                               bool* matched)
 {
 	media_codec_info input;
 	*decoded = media_format();
@@ -202,15 +208,16 @@ static bool ChooseAudioEncoder(VideoInfo* info, const media_file_format& format,
 		}
 	}
 	if (strcmp(input.short_name, "mp3") != 0 && haveMatch) {
-		printf("found matching audio encoder %s (%ld)\n", match.pretty_name, (long)match.id);
 		*chosen = match;
 		*decode = strcmp(match.short_name, "raw-audio") == 0;
+		*matched = true;
 		return true;
 	}
 	if (!haveRaw)
 		return false;
 	*chosen = raw;
 	*decode = true;
+	*matched = false;
 	return true;
 }
 
@@ -230,21 +237,25 @@ struct TrackPlan {
 	media_format videoFormat, audioFormat;
 	media_codec_info videoEncoder, audioEncoder;
 	bool decodeAudio = false;
+	bool videoMatched = false, audioMatched = false;
 };
 
 static bool PlanTracks(VideoInfo* info, const media_file_format& format, TrackPlan* plan)
 {
 	if (info->fInputVideoTrack != nullptr &&
-	    !ChooseVideoEncoder(info, format, &plan->videoFormat, &plan->videoEncoder))
+	    !ChooseVideoEncoder(info, format, &plan->videoFormat, &plan->videoEncoder,
+	                        &plan->videoMatched))
 		return false;
 	if (info->fInputAudioTrack != nullptr &&
 	    !ChooseAudioEncoder(info, format, &plan->audioFormat, &plan->audioEncoder,
-	                        &plan->decodeAudio))
+	                        &plan->decodeAudio, &plan->audioMatched))
 		return false;
 	return true;
 }
 
-status_t LoadVideo(VideoInfo* info, const char* input, BDataIO* output)
+// Opens the input, adopts its tracks and chooses the output's container and encoders.
+static status_t PlanVideo(VideoInfo* info, const char* input, media_file_format* format,
+                          TrackPlan* plan)
 {
 	entry_ref ref;
 	status_t status = get_ref_for_path(input, &ref);
@@ -259,16 +270,42 @@ status_t LoadVideo(VideoInfo* info, const char* input, BDataIO* output)
 	if (info->fInputVideoTrack == nullptr && info->fInputAudioTrack == nullptr)
 		return -1;
 
-	media_file_format format;
-	TrackPlan plan;
-	if (!ChooseContainer(info, &format))
+	if (!ChooseContainer(info, format))
 		return -1;
-	if (!PlanTracks(info, format, &plan)) {
-		if (strcmp(format.short_name, "avi") == 0 || !FindFileFormat("avi", &format) ||
-		    !PlanTracks(info, format, &plan)) {
+	if (!PlanTracks(info, *format, plan)) {
+		if (strcmp(format->short_name, "avi") == 0 || !FindFileFormat("avi", format) ||
+		    !PlanTracks(info, *format, plan)) {
 			printf("no encoder can write the tracks of %s\n", input);
 			return -1;
 		}
+	}
+	return 0;
+}
+
+status_t ChooseVideoContainer(const char* input, media_file_format* format,
+                              media_file_format* inputFormat)
+{
+	VideoInfo info;
+	TrackPlan plan;
+	status_t status = PlanVideo(&info, input, format, &plan);
+	*inputFormat = info.fInputFileFormat;
+	return status;
+}
+
+status_t LoadVideo(VideoInfo* info, const char* input, BDataIO* output)
+{
+	media_file_format format;
+	TrackPlan plan;
+	status_t status = PlanVideo(info, input, &format, &plan);
+	if (status != 0)
+		return status;
+	if (gTellVideoEncoders && plan.videoMatched) {
+		printf("found matching video encoder %s (%ld)\n", plan.videoEncoder.pretty_name,
+		       (long)plan.videoEncoder.id);
+	}
+	if (gTellVideoEncoders && plan.audioMatched) {
+		printf("found matching audio encoder %s (%ld)\n", plan.audioEncoder.pretty_name,
+		       (long)plan.audioEncoder.id);
 	}
 
 	info->fOutputFile = new BMediaFile(output, &format);

@@ -8,8 +8,13 @@
 
 #include <GraphicsDefs.h>
 
+#include <atomic>
+
 class BBitmap;
 class BDataIO;
+
+// Whether LoadVideo tells on standard output the encoders it chose for the input's codecs.
+extern std::atomic<bool> gTellVideoEncoders;
 
 class VideoInfo {
 public:
@@ -37,6 +42,10 @@ public:
 // encoders chosen by the video rules; "avi" when the input's own container cannot hold them)
 // with its tracks, and commits its header. 0 on success; the path lookup's error, or -1.
 status_t LoadVideo(VideoInfo* info, const char* input, BDataIO* output);
+// The container LoadVideo would choose for the video at input, without making a file, and the
+// input's own. 0 on success; the path lookup's error, or -1.
+status_t ChooseVideoContainer(const char* input, media_file_format* format,
+                              media_file_format* inputFormat);
 // Adopts a video track and agrees on the frame format; -1 if info already has one.
 status_t SetVideoTrack(VideoInfo* info, const char* path, BMediaTrack* track, media_format* format);
 // Adopts an audio track, seeked to its start; -1 if info already has one.

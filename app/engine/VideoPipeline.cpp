@@ -238,6 +238,25 @@ static OutputName WithExtension(const OutputName& name, const char* extension)
 	return renamed;
 }
 
+// A video that goes into another container says so by its extension.
+static OutputName NameInContainer(const OutputName& name, const media_file_format& format,
+                                  const media_file_format& inputFormat)
+{
+	if (strcmp(format.short_name, inputFormat.short_name) == 0)
+		return name;
+	return WithExtension(name, format.file_extension);
+}
+
+OutputName VideoOutputName(const std::string& input, const OutputName& name,
+                           const std::vector<std::string>& chain)
+{
+	media_file_format format, inputFormat;
+	if (chain.empty() || BPrivate::media_libraries_status(nullptr) != B_OK ||
+	    ChooseVideoContainer(input.c_str(), &format, &inputFormat) != 0)
+		return name;
+	return NameInContainer(name, format, inputFormat);
+}
+
 // Gives the finished file its type and its name.
 static status_t Place(OutputFile* file, const char* type, const OutputName& name,
                       const WriteOptions& options, std::string* placed)
@@ -294,9 +313,6 @@ status_t ProcessVideo(const std::string& input, const OutputName& name, BBitmap*
 	}
 	if (status != B_OK)
 		return status;
-	// A video that went into another container says so by its extension.
-	OutputName placedName = name;
-	if (strcmp(format.short_name, inputFormat.short_name) != 0)
-		placedName = WithExtension(name, format.file_extension);
-	return Place(&file, format.mime_type, placedName, options, placed);
+	return Place(&file, format.mime_type, NameInContainer(name, format, inputFormat), options,
+	             placed);
 }

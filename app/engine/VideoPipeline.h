@@ -18,3 +18,7 @@ using VideoProgress = std::function<void(int64 frame, int64 total)>;
 status_t ProcessVideo(const std::string& input, const OutputName& name, BBitmap** in, BBitmap** out,
                       const std::vector<std::string>& chain, const WriteOptions& options,
                       std::string* placed, const VideoProgress& progress = VideoProgress());
+// The name ProcessVideo gives the output of input with that chain: name itself, or with the
+// extension of the container the video rules choose when it is not the input's own.
+OutputName VideoOutputName(const std::string& input, const OutputName& name,
+                           const std::vector<std::string>& chain);

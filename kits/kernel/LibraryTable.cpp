@@ -6,8 +6,23 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace BPrivate {
+
+static thread_local std::string tLastError;
+
+status_t LibraryTable::Check() const
+{
+	if (fStatus != B_OK)
+		tLastError = fError;
+	return fStatus;
+}
+
+std::string take_library_error()
+{
+	return std::exchange(tLastError, std::string());
+}
 
 static std::mutex sReplacementLock;
 

@@ -20,6 +20,9 @@ public:
 	status_t Status() const { return fStatus; }
 	// What was not found, for a person: the loader's own words.
 	const std::string& Error() const { return fError; }
+	// Status(), for a caller that hands on only a status: when it is not B_OK, Error() is kept
+	// for take_library_error on the calling thread.
+	status_t Check() const;
 
 	// Tests only, before the library's first use: the file that is opened in place of soname
 	// (one that does not exist, or a library that lacks the functions).
@@ -35,6 +38,10 @@ private:
 	status_t fStatus = B_NO_INIT;
 	std::string fError;
 };
+
+// The Error() of the table whose Check failed last on this thread, once (empty when none failed
+// since the last take): the words behind a B_MISSING_LIBRARY or B_MISSING_SYMBOL just returned.
+std::string take_library_error();
 
 } // namespace BPrivate
 

@@ -473,11 +473,14 @@ int64 TrackReader::CountFrames()
 		return fFrameCount;
 	const AVCodecParameters* codec = fStream->codecpar;
 	if (codec->codec_type == AVMEDIA_TYPE_VIDEO && fStream->nb_frames > 0) {
-		// A header may count a frame that was never stored (an encoder's delay); the index
-		// the container keeps of its chunks, where it has one, knows better.
-		int entries = ffmpeg().avformat_index_get_entries_count(fStream);
-		fFrameCount =
-		    entries > 0 ? std::min<int64>(entries, fStream->nb_frames) : fStream->nb_frames;
+		// A header may count a frame that was never stored (an encoder's delay): an index
+		// that knows every stored chunk is then right. An index the container builds while it
+		// reads (a file cut before its index) knows fewer chunks than are stored, and the
+		// header's count stands: the frames it misses make the video a damaged one.
+		int64 entries = ffmpeg().avformat_index_get_entries_count(fStream);
+		fFrameCount = fStream->nb_frames;
+		if (entries < fStream->nb_frames && ScanFrameCount() <= entries)
+			fFrameCount = entries;
 	} else if (codec->codec_type == AVMEDIA_TYPE_AUDIO && fStream->duration != AV_NOPTS_VALUE &&
 	           fStream->duration > 0 && codec->sample_rate > 0) {
 		fFrameCount = ffmpeg().av_rescale_q(fStream->duration, fStream->time_base,

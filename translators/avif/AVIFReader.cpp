@@ -39,7 +39,7 @@ status_t avif_identify(BPositionIO* source, translator_info* outInfo)
 
 status_t avif_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
-	if (libavif().Status() != B_OK)
+	if (libavif().Check() != B_OK)
 		return libavif().Status();
 	size_t size = 0;
 	std::unique_ptr<uint8[]> data = BPrivate::read_rest_of_source(source, &size);

@@ -35,7 +35,7 @@ int quantizerFor(int32 quality)
 
 status_t avif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
-	if (libavif().Status() != B_OK)
+	if (libavif().Check() != B_OK)
 		return libavif().Status();
 	BitsReader reader(source);
 	status_t status = reader.ReadHeader();

@@ -71,7 +71,7 @@ status_t heif_identify(BPositionIO* source, translator_info* outInfo)
 
 status_t heif_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
-	if (libheif().Status() != B_OK)
+	if (libheif().Check() != B_OK)
 		return libheif().Status();
 	size_t size = 0;
 	std::unique_ptr<uint8[]> data = BPrivate::read_rest_of_source(source, &size);

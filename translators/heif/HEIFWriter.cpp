@@ -62,7 +62,7 @@ bool Failed(const heif_error& error)
 
 status_t heif_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
-	if (libheif().Status() != B_OK)
+	if (libheif().Check() != B_OK)
 		return libheif().Status();
 	BitsReader reader(source);
 	status_t status = reader.ReadHeader();

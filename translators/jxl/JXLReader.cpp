@@ -56,7 +56,7 @@ status_t jxl_identify(BPositionIO* source, translator_info* outInfo)
 
 status_t jxl_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
-	if (libjxl().Status() != B_OK)
+	if (libjxl().Check() != B_OK)
 		return libjxl().Status();
 	size_t size = 0;
 	std::unique_ptr<uint8[]> data = BPrivate::read_rest_of_source(source, &size);

@@ -37,7 +37,7 @@ float DistanceFor(int32 quality)
 
 status_t jxl_write(BPositionIO* source, BMessage* ioExtension, BPositionIO* destination)
 {
-	if (libjxl().Status() != B_OK)
+	if (libjxl().Check() != B_OK)
 		return libjxl().Status();
 	BitsReader reader(source);
 	status_t status = reader.ReadHeader();

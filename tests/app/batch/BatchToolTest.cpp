@@ -1,4 +1,6 @@
 // quernix-batch, the built program, on folder trees of the test's own.
+#include "../../support/TestVideos.h"
+
 #include <Bitmap.h>
 #include <BitmapStream.h>
 #include <File.h>
@@ -160,6 +162,29 @@ TEST_F(BatchToolTest, ExitStatus)
 	for (const char* shard : {"4/4", "-1/4", "1/0", "1", "a/b", "1/2x"})
 		EXPECT_EQ(Run(std::string("--shard ") + shard + " " + fRoot + "in").status, 2) << shard;
 	EXPECT_EQ(Run("-f 'PNG image' " + fRoot + "missing").status, 1);
+}
+
+TEST_F(BatchToolTest, ABadCommandLineNamesTheOptionItStumblesOn)
+{
+	const struct {
+		const char* arguments;
+		const char* named;
+	} cases[] = {
+	    {"-o out -dash.jpg", "unknown option: -d"}, // a file name read as options
+	    {"-qz in", "unknown option: -z"},
+	    {"-o out --bogus in", "unknown option: --bogus"},
+	    {"--format=png --bogus=1 in", "unknown option: --bogus=1"},
+	    {"--flat -zq in", "unknown option: -z"},
+	    {"--dry=1 in", "unknown option: --dry=1"}, // an option of no value, abbreviated
+	    {"in -o", "option needs a value: -o"},
+	    {"in --format", "option needs a value: --format"},
+	};
+	for (const auto& c : cases) {
+		Result r = Run(c.arguments);
+		EXPECT_EQ(r.status, 2) << c.arguments;
+		EXPECT_EQ(r.err, std::string("quernix-batch: ") + c.named + "\nTry quernix-batch --help.\n")
+		    << c.arguments;
+	}
 }
 
 TEST_F(BatchToolTest, ShardsTogetherWriteWhatOneRunWrites)
@@ -453,6 +478,47 @@ TEST_F(BatchToolTest, DryRunPrintsEveryOutputAndWritesNothing)
 	Result quiet = Run("--no-settings -q -f png -o " + fRoot + "out " + fRoot + "in");
 	EXPECT_EQ(quiet.status, 0);
 	EXPECT_EQ(quiet.out + quiet.err, "") << "quiet when all went well";
+	// A video whose codec is written again: the encoder chosen is told only when asked for.
+	ASSERT_TRUE(RunFFmpeg({"-f", "lavfi", "-i", "testsrc=s=32x24:r=25:d=0.2", "-c:v", "mjpeg",
+	                       fRoot + "in/clip.avi"}));
+	quiet = Run("--no-settings -q -F mirror -f png -o " + fRoot + "video " + fRoot + "in/clip.avi");
+	EXPECT_EQ(quiet.status, 0);
+	EXPECT_EQ(quiet.out + quiet.err, "") << "quiet when a video went well";
+	Result verbose =
+	    Run("--no-settings -v -F mirror -f png -o " + fRoot + "video " + fRoot + "in/clip.avi");
+	EXPECT_NE(verbose.out.find("found matching video encoder Motion JPEG"), std::string::npos)
+	    << verbose.out;
+}
+
+TEST_F(BatchToolTest, DryRunNamesAVideoAsTheRunWouldWriteIt)
+{
+	// MPEG-1 in its own container: with filters it becomes an AVI file, without them a copy.
+	fs::create_directories(fRoot + "in");
+	ASSERT_TRUE(RunFFmpeg({"-f", "lavfi", "-i", "testsrc=s=32x24:r=25:d=0.2", "-c:v",
+	                       "mpeg1video", fRoot + "in/clip.mpg"}));
+	WritePng(fRoot + "in/still.png");
+	for (const char* filters : {"-F mirror", ""}) {
+		SCOPED_TRACE(filters);
+		std::string options = std::string("--no-settings --flat -f jpg ") + filters + " -o " +
+		                      fRoot + "out " + fRoot + "in";
+		// The lines that pair an input with its output, sorted.
+		auto pairs = [](const std::string& out) {
+			std::set<std::string> found;
+			std::istringstream lines(out);
+			for (std::string line; std::getline(lines, line);) {
+				if (line.find(" -> ") != std::string::npos)
+					found.insert(line);
+			}
+			return found;
+		};
+		Result planned = Run("--dry-run " + options);
+		EXPECT_EQ(planned.status, 0) << planned.err;
+		Result done = Run("-v " + options);
+		EXPECT_EQ(done.status, 0) << done.err;
+		EXPECT_EQ(pairs(planned.out), pairs(done.out));
+		EXPECT_EQ(pairs(planned.out).size(), 2u) << planned.out;
+		fs::remove_all(fRoot + "out");
+	}
 }
 
 // A folder tree deeper than the platform's path length: the walk names the entry it cannot

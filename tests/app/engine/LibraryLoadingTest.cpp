@@ -176,8 +176,11 @@ TEST_F(LibraryLoadingTest, AMissingTranslatorLibraryFailsOnlyItsFormat)
 	RecordingObserver heif;
 	Convert({picture}, &heif, "HEIF image", "heic");
 	EXPECT_EQ(heif.finishedCompleted, 0);
-	EXPECT_EQ(heif.reasons[picture],
-	          "cannot write " + fRoot.Path() + "out/picture.heic: Missing library");
+	const std::string missing = "libheif.so.0-none: cannot open shared object file";
+	EXPECT_EQ(heif.reasons[picture].rfind("cannot write " + fRoot.Path() + "out/picture.heic: " +
+	                                          missing, 0),
+	          0u)
+	    << heif.reasons[picture];
 	EXPECT_FALSE(fs::exists(fRoot.Path() + "out/picture.heic"));
 
 	// A HEIF file is still told by its brands, but cannot be read.
@@ -187,7 +190,7 @@ TEST_F(LibraryLoadingTest, AMissingTranslatorLibraryFailsOnlyItsFormat)
 	RecordingObserver read;
 	Convert({photo, picture}, &read);
 	EXPECT_EQ(read.finishedCompleted, 1);
-	EXPECT_EQ(read.reasons[photo], "cannot read: Missing library");
+	EXPECT_EQ(read.reasons[photo].rfind("cannot read: " + missing, 0), 0u) << read.reasons[photo];
 	EXPECT_NE(ReadPicture(fRoot.Path() + "out/picture.png"), nullptr);
 
 	RecordingObserver jxl;

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -372,8 +373,27 @@ TEST_F(VideoTest, ADamagedVideoIsReportedAndLeavesNoOutput)
 	}
 	BNode node(garbage.c_str());
 	BNodeInfo(&node).SetType("video/x-msvideo");
+	// Cut before its index: the container knows only the chunks read while it was opened.
+	std::string longer = fRoot.Path() + "longer.avi";
+	ASSERT_TRUE(
+	    RunFFmpeg({"-f", "lavfi", "-i", "testsrc=s=64x48:r=25:d=4", "-c:v", "mjpeg", longer}));
+	std::string unindexed = fRoot.Path() + "unindexed.avi";
+	fs::copy_file(longer, unindexed);
+	fs::resize_file(unindexed, fs::file_size(longer) / 2);
+	fs::remove(longer);
+	// A frame whose chunk header is scribbled over: the track ends a frame early.
+	std::string lost = Video("lost.avi", {"-c:v", "mjpeg"}, "");
+	{
+		std::fstream file(lost, std::ios::in | std::ios::out | std::ios::binary);
+		std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+		size_t chunk = bytes.find("00dc", bytes.find("movi"));
+		chunk = bytes.find("00dc", bytes.find("00dc", chunk + 8) + 8);
+		ASSERT_NE(chunk, std::string::npos);
+		file.seekp((std::streamoff)chunk);
+		file.write("zzzz", 4);
+	}
 
-	for (const std::string& input : {cut, garbage}) {
+	for (const std::string& input : {cut, garbage, unindexed, lost}) {
 		SCOPED_TRACE(input);
 		BatchConverter converter;
 		RecordingObserver observer;
