@@ -9,8 +9,8 @@
 #include <OS.h>
 #include <Screen.h>
 #include <Window.h>
-#include <WindowPrivate.h>
-#include <backend/DisplayBackend.h>
+
+#include "WindowPrivate.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,22 +28,23 @@ constexpr bigtime_t kStickyTime = 350000; // a release this soon after opening k
 // The borderless window a menu shows in while it is tracked.
 class MenuWindow : public BWindow {
 public:
-	// opener: the window the menu was opened from, or NULL when that is not known.
-	MenuWindow(BMenu* menu, BRect frame, const BWindow* opener)
+	// owner: the window the menu belongs to, which the menu must stay above; the window
+	// manager would otherwise stack it with whichever of our windows opened last.
+	MenuWindow(BMenu* menu, BRect frame, const BWindow* owner)
 	    : BWindow(frame, "menu", B_NO_BORDER_WINDOW_LOOK, B_FLOATING_ALL_WINDOW_FEEL,
 	              B_NOT_MOVABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE |
 	                  B_NOT_RESIZABLE | B_AVOID_FOCUS | B_WILL_ACCEPT_FIRST_CLICK),
-	      fMenu(menu)
+	      fMenu(menu), fOwner(owner)
 	{
 		fMenu->MoveTo(0, 0);
 		fMenu->ResizeTo(frame.Width(), frame.Height());
 		AddChild(fMenu);
-		// A window manager keeps the menu above the window it belongs to; left to itself, the
-		// display would give it to the program's latest window, which may lie beneath.
-		if (opener != nullptr)
+		if (owner != nullptr)
 			BPrivate::DisplayBackend::Default()->SetOwner(State()->nativeId,
-			                                              opener->State()->nativeId);
+			                                              owner->State()->nativeId);
 	}
+
+	const BWindow* Owner() const { return fOwner; }
 
 	void Close()
 	{
@@ -56,6 +57,7 @@ public:
 
 private:
 	BMenu* fMenu;
+	const BWindow* fOwner;
 };
 
 BRect ScreenFrame()
@@ -87,9 +89,7 @@ namespace BPrivate {
 // views see, so that a quick click between two polls is not missed.
 class MenuTracker {
 public:
-	// opener: the window the menus belong to (NULL: not known).
-	MenuTracker(BMenu* root, BWindow* rootWindow, bool rootIsWindowMenu, const BWindow* opener)
-	    : fOpener(opener)
+	MenuTracker(BMenu* root, BWindow* rootWindow, bool rootIsWindowMenu)
 	{
 		fStack.push_back(Open{root, rootWindow, rootIsWindowMenu});
 	}
@@ -407,7 +407,10 @@ private:
 		                   : BPoint(itemFrame.right - 1, itemFrame.top - 1);
 		BRect frame = PlaceOnScreen(where, width, height, row ? -1 : itemFrame.left + 1);
 		submenu->fSelected = -1;
-		auto* window = new MenuWindow(submenu, frame, fOpener);
+		const Open& root = fStack[0];
+		const BWindow* owner =
+		    root.ownWindow ? static_cast<MenuWindow*>(root.window)->Owner() : root.window;
+		auto* window = new MenuWindow(submenu, frame, owner);
 		window->Show();
 		fStack.push_back(Open{submenu, window, true});
 	}
@@ -421,7 +424,6 @@ private:
 		}
 	}
 
-	const BWindow* fOpener;
 	std::vector<Open> fStack;
 	std::mutex fEventLock;
 	int32 fPresses = 0;
@@ -597,14 +599,13 @@ BMenuItem* BMenu::Track(BPoint screenWhere, bool keepOpen, BRect clickToOpen)
 	float width = 0, height = 0;
 	GetPreferredSize(&width, &height);
 	fSelected = -1;
-	// A pop-up menu is opened from the thread of the window it belongs to.
-	const BWindow* opener =
-	    Window() != nullptr
-	        ? Window()
-	        : dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(nullptr)));
-	auto* window = new MenuWindow(this, PlaceOnScreen(screenWhere, width, height), opener);
+	// A menu field's menu belongs to the field's window; a pop-up to the window that tracks it.
+	const BWindow* owner = ShortcutWindow();
+	if (owner == nullptr)
+		owner = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(nullptr)));
+	auto* window = new MenuWindow(this, PlaceOnScreen(screenWhere, width, height), owner);
 	window->Show();
-	MenuTracker tracker(this, window, true, opener);
+	MenuTracker tracker(this, window, true);
 	return tracker.Run(keepOpen, clickToOpen);
 }
 
@@ -897,7 +898,7 @@ BMenuItem* TrackMenuBar(BMenuBar* bar, int32 keyIndex)
 		barFrame = bar->ScreenFrame();
 		window->Unlock();
 	}
-	MenuTracker tracker(bar, window, false, window);
+	MenuTracker tracker(bar, window, false);
 	return tracker.Run(false, barFrame, keyIndex);
 }
 
@@ -921,5 +922,16 @@ void NoteMenuKey(char key)
 {
 	if (MenuTracker* tracker = MenuTracker::Current())
 		tracker->NoteKey(key);
+}
+
+// A key that reached a window: an open menu takes it, whichever view has the focus.
+bool TakeMenuKey(const char* bytes, int32 length)
+{
+	MenuTracker* tracker = MenuTracker::Current();
+	if (tracker == nullptr)
+		return false;
+	if (length == 1)
+		tracker->NoteKey(bytes[0]);
+	return true;
 }
 } // namespace BPrivate

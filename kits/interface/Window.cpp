@@ -36,6 +36,8 @@ using namespace BPrivate;
 
 namespace BPrivate {
 
+bool TakeMenuKey(const char* bytes, int32 length); // Menu.cpp
+
 static std::mutex sNativeLock;
 static std::map<native_window_id, BWindow*> sNativeWindows;
 
@@ -1610,6 +1612,9 @@ void BWindow::HandleKeyDown(BMessage* message, BHandler* handler)
 			bar->KeyDown(bytes, length);
 			return;
 		}
+		// So do the other menus, a menu field's opened with the mouse among them.
+		if (BPrivate::TakeMenuKey(bytes, length))
+			return;
 		if (HandleShortcut(message) || OpenMenuBarFromKeyboard(message))
 			return;
 		uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);

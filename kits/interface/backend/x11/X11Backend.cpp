@@ -318,7 +318,8 @@ native_window_id X11Backend::CreateWindow(const NativeWindowTraits& traits,
 	XSetClassHint(fDisplay, window.xid, &hint);
 	XWMHints wmHints{};
 	wmHints.flags = InputHint | StateHint;
-	wmHints.input = True;
+	// A menu takes no focus: the keys typed while it is open go on to the window it belongs to.
+	wmHints.input = (traits.flags & B_AVOID_FOCUS) == 0 ? True : False;
 	wmHints.initial_state = NormalState;
 	XSetWMHints(fDisplay, window.xid, &wmHints);
 	if (fIM != nullptr) {
@@ -1285,7 +1286,7 @@ void X11Backend::HandleEvent(XEvent& event, EventList* events)
 		}
 		ReadExtents(window);
 		HandleConfigure(window, events);
-		if (!HasWindowManager())
+		if (!HasWindowManager() && (window->traits.flags & B_AVOID_FOCUS) == 0)
 			XSetInputFocus(fDisplay, window->xid, RevertToParent, CurrentTime);
 		return;
 	case UnmapNotify:

@@ -1,12 +1,13 @@
 // The X11 display with a window manager (openbox) framing the windows: the content area still
-// lands where the program puts it, the manager's close gives QuitRequested, and a menu shows
-// above the window it was opened from.
+// lands where the program puts it, the manager's close gives QuitRequested, and a menu opens
+// above the window it belongs to.
 #include "../../../support/WaitUntil.h"
 #include "../window/TestWindow.h"
 
+#include <Menu.h>
 #include <MenuBar.h>
+#include <MenuField.h>
 #include <MenuItem.h>
-#include <PopUpMenu.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -18,10 +19,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace BPrivate {
-void CancelMenuTracking();
-}
 
 namespace {
 
@@ -98,43 +95,6 @@ public:
 		return names;
 	}
 
-	// The window the manager keeps it above (WM_TRANSIENT_FOR), 0 when none.
-	Window TransientFor(Window window)
-	{
-		Window owner = 0;
-		return XGetTransientForHint(fDisplay, window, &owner) ? owner : 0;
-	}
-
-	// The windows the manager stacks, bottom first (_NET_CLIENT_LIST_STACKING).
-	std::vector<Window> Stacking()
-	{
-		std::vector<Window> windows;
-		Atom type = 0;
-		int format = 0;
-		unsigned long count = 0;
-		unsigned long after = 0;
-		unsigned char* data = nullptr;
-		if (XGetWindowProperty(fDisplay, DefaultRootWindow(fDisplay),
-		                       XInternAtom(fDisplay, "_NET_CLIENT_LIST_STACKING", False), 0, 1024,
-		                       False, XA_WINDOW, &type, &format, &count, &after,
-		                       &data) == Success &&
-		    data != nullptr && format == 32) {
-			for (unsigned long i = 0; i < count; i++)
-				windows.push_back((Window)((unsigned long*)data)[i]);
-		}
-		if (data != nullptr)
-			XFree(data);
-		return windows;
-	}
-
-	bool IsAbove(Window upper, Window lower)
-	{
-		std::vector<Window> stacking = Stacking();
-		auto up = std::find(stacking.begin(), stacking.end(), upper);
-		auto low = std::find(stacking.begin(), stacking.end(), lower);
-		return up != stacking.end() && low != stacking.end() && up > low;
-	}
-
 	// A field of _MOTIF_WM_HINTS: 1 the functions the program asked the window manager to
 	// offer, 2 the decorations it asked it to draw; -1 where the hints do not give it.
 	long MotifHint(Window window, int field)
@@ -153,6 +113,30 @@ public:
 		if (data != nullptr)
 			XFree(data);
 		return value;
+	}
+
+	// The window's place in the window manager's stacking, 0 the lowest; -1: not managed.
+	int StackingPlace(Window window)
+	{
+		Atom type = 0;
+		int format = 0;
+		unsigned long count = 0;
+		unsigned long after = 0;
+		unsigned char* data = nullptr;
+		int place = -1;
+		if (XGetWindowProperty(fDisplay, DefaultRootWindow(fDisplay),
+		                       XInternAtom(fDisplay, "_NET_CLIENT_LIST_STACKING", False), 0, 1024,
+		                       False, XA_WINDOW, &type, &format, &count, &after,
+		                       &data) == Success &&
+		    data != nullptr && format == 32) {
+			for (unsigned long i = 0; i < count; i++) {
+				if (((Window*)data)[i] == window)
+					place = (int)i;
+			}
+		}
+		if (data != nullptr)
+			XFree(data);
+		return place;
 	}
 
 private:
@@ -294,64 +278,69 @@ TEST(X11WindowManager, OnlyAResizableWindowOffersToMaximize)
 	}
 }
 
-TEST(X11WindowManager, AMenuShowsAboveTheWindowItWasOpenedFromNotTheLatestWindow)
+TEST(X11WindowManager, AMenuOpensAboveItsWindowAndLeavesItTheKeys)
 {
 	Observer observer;
 	ASSERT_TRUE(observer.IsValid());
 	EventLog log;
-	LogWindow* opener = new LogWindow(&log, BRect(100, 100, 499, 399), "wm menu opener");
-	WindowGuard openerGuard(opener);
-	BMenuBar* bar = new BMenuBar(BRect(0, 0, 399, 18), "bar");
-	BMenu* file = new BMenu("File");
-	file->AddItem(new BMenuItem("Open", nullptr));
-	bar->AddItem(file);
-	opener->AddChild(bar);
-	LogView* back = new LogView(&log, BRect(0, 20, 399, 299), "back");
-	BPopUpMenu popUp("pop-up", false, false);
-	popUp.AddItem(new BMenuItem("Save", nullptr));
-	back->onMouseDown = [&](BPoint where) { popUp.Go(back->ConvertToScreen(where), false, true); };
-	opener->AddChild(back);
-	opener->Show();
-	// A window of the program made later, which the opener then covers.
-	LogWindow* later = new LogWindow(&log, BRect(300, 200, 699, 499), "wm menu later");
+	LogWindow* owner = new LogWindow(&log, BRect(100, 100, 399, 299), "wm menu owner");
+	WindowGuard ownerGuard(owner);
+	BMenuBar* bar = new BMenuBar(BRect(0, 0, 299, 19), "bar");
+	BMenu* edit = new BMenu("Edit");
+	edit->AddItem(new BMenuItem("Delete", new BMessage('dele')));
+	bar->AddItem(edit);
+	owner->AddChild(bar);
+	BMenu* formats = new BMenu("PNG");
+	formats->AddItem(new BMenuItem("PNG", new BMessage('png ')));
+	formats->AddItem(new BMenuItem("JPEG", new BMessage('jpeg')));
+	BMenuField* field = new BMenuField(BRect(10, 40, 200, 60), "field", "Format", formats);
+	field->SetDivider(50);
+	owner->AddChild(field);
+	owner->Show();
+	Window ownerId = 0;
+	ASSERT_TRUE(
+	    WaitUntil([&] { return (ownerId = observer.Find("wm menu owner")) != 0; }, kManagerWait));
+	ASSERT_TRUE(WaitUntil([&] { return observer.IsFramed(ownerId); }, kManagerWait));
+	// A window opened later, as a preferences window opens after the main window.
+	LogWindow* later = new LogWindow(&log, BRect(500, 100, 699, 299), "wm later window");
 	WindowGuard laterGuard(later);
 	later->Show();
-	Window openerId = 0;
 	Window laterId = 0;
-	ASSERT_TRUE(WaitUntil(
-	    [&] {
-		    return (openerId = observer.Find("wm menu opener")) != 0 &&
-		           (laterId = observer.Find("wm menu later")) != 0 && observer.IsFramed(openerId) &&
-		           observer.IsFramed(laterId);
-	    },
-	    kManagerWait));
-	opener->Activate();
-	ASSERT_TRUE(WaitUntil([&] { return observer.IsAbove(openerId, laterId); }, kManagerWait));
-	// Whatever fails, no menu is left tracking in the opener's thread when it quits.
-	struct EndTracking {
-		~EndTracking() { BPrivate::CancelMenuTracking(); }
-	} endTracking;
+	ASSERT_TRUE(
+	    WaitUntil([&] { return (laterId = observer.Find("wm later window")) != 0; }, kManagerWait));
+	ASSERT_TRUE(WaitUntil([&] { return observer.IsFramed(laterId); }, kManagerWait));
+	// Back to the first window, which comes to the front.
+	ASSERT_EQ(system("xdotool mousemove --sync 250 250 click 1"), 0);
+	ASSERT_TRUE(
+	    WaitUntil([&] { return observer.StackingPlace(ownerId) > observer.StackingPlace(laterId); },
+	              kManagerWait));
 
 	struct Case {
-		const char* menu;
-		BPoint click; // in the opener's content area
-	} cases[] = {{"the menu bar's", BPoint(12, 9)}, {"a pop-up", BPoint(200, 150)}};
+		const char* what;
+		int x, y; // on the screen
+	} cases[] = {
+	    {"a menu of the bar", 115, 109},
+	    {"a menu field's menu", 100 + 10 + 50 + 40, 100 + 50},
+	};
 	for (const Case& c : cases) {
-		std::string at =
-		    std::to_string(100 + (int)c.click.x) + " " + std::to_string(100 + (int)c.click.y);
-		ASSERT_EQ(system(("xdotool mousemove --sync " + at + " click 1").c_str()), 0);
-		Window menu = 0;
-		ASSERT_TRUE(WaitUntil(
-		    [&] {
-			    menu = observer.Find("menu");
-			    return menu != 0 && observer.IsFramed(menu);
-		    },
-		    kManagerWait))
-		    << c.menu << " menu opens";
-		EXPECT_EQ(observer.TransientFor(menu), openerId) << c.menu;
-		EXPECT_TRUE(WaitUntil([&] { return observer.IsAbove(menu, openerId); }, kManagerWait))
-		    << c.menu << " menu is not hidden behind its window";
-		BPrivate::CancelMenuTracking();
-		ASSERT_TRUE(WaitUntil([&] { return observer.Find("menu") == 0; }, kManagerWait));
+		SCOPED_TRACE(c.what);
+		ASSERT_EQ(system(("xdotool mousemove --sync " + std::to_string(c.x) + " " +
+		                  std::to_string(c.y) + " click 1")
+		                     .c_str()),
+		          0);
+		Window menuId = 0;
+		ASSERT_TRUE(WaitUntil([&] { return (menuId = observer.Find("menu")) != 0; }, kManagerWait));
+		EXPECT_TRUE(WaitUntil(
+		    [&] { return observer.StackingPlace(menuId) > observer.StackingPlace(ownerId); },
+		    kManagerWait / 4))
+		    << "the menu lies under its window, out of sight: " << observer.StackingPlace(menuId)
+		    << " against " << observer.StackingPlace(ownerId);
+		// Typed as a user types: into the window that has the focus.
+		ASSERT_EQ(system("xdotool key Escape"), 0);
+		EXPECT_TRUE(WaitUntil([&] { return observer.Find("menu") == 0; }, kManagerWait / 4))
+		    << "Escape closes the menu";
+		if (observer.Find("menu") != 0) {
+			ASSERT_EQ(system("xdotool mousemove --sync 250 250 click 1"), 0);
+		}
 	}
 }
