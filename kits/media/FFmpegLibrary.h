@@ -54,6 +54,8 @@ extern "C" {
 	F(av_packet_unref)                                                                             \
 	F(av_read_frame)                                                                               \
 	F(av_rescale_q)                                                                                \
+	F(av_stream_get_side_data)                                                                     \
+	F(av_stream_new_side_data)                                                                     \
 	F(av_write_trailer)                                                                            \
 	F(avcodec_alloc_context3)                                                                      \
 	F(avcodec_descriptor_get)                                                                      \

@@ -11,6 +11,11 @@ MediaSource::MediaSource(const AVStream* stream)
 {
 	if (parameters != nullptr)
 		ffmpeg().avcodec_parameters_copy(parameters, stream->codecpar);
+	size_t size = 0;
+	const uint8* matrix =
+	    ffmpeg().av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+	if (matrix != nullptr)
+		displayMatrix.assign(matrix, matrix + size);
 }
 
 MediaSource::~MediaSource()

@@ -7,6 +7,7 @@
 #include <MediaFormats.h>
 
 #include <string>
+#include <vector>
 
 namespace BPrivate {
 
@@ -19,6 +20,8 @@ struct MediaSource {
 
 	AVCodecParameters* parameters = nullptr;
 	AVRational timeBase{1, 1000000};
+	// How a player turns the stored frames for showing them (a telephone's upright video).
+	std::vector<uint8> displayMatrix;
 };
 
 // The kit's short and pretty names of a codec.

@@ -34,14 +34,16 @@ TrackWriter::TrackWriter(FileWriter* file, const media_format& format,
 	bool copy = codec.sub_id == 1;
 	if (copy) {
 		fStatus = InitCopy();
-		return;
+	} else {
+		const AVCodec* encoder = ffmpeg().avcodec_find_encoder(id);
+		if (encoder == nullptr) {
+			fStatus = B_NOT_SUPPORTED;
+			return;
+		}
+		fStatus = InitEncoder(encoder);
 	}
-	const AVCodec* encoder = ffmpeg().avcodec_find_encoder(id);
-	if (encoder == nullptr) {
-		fStatus = B_NOT_SUPPORTED;
-		return;
-	}
-	fStatus = InitEncoder(encoder);
+	if (fStatus == B_OK)
+		fStatus = CarryDisplayMatrix();
 }
 
 TrackWriter::~TrackWriter() = default;
@@ -86,6 +88,20 @@ status_t TrackWriter::InitEncoder(const AVCodec* encoder)
 		return media_status(result);
 	fTimeBase = fEncoder->time_base;
 	fStream->time_base = fTimeBase;
+	return B_OK;
+}
+
+// The turn a player gives the source's frames goes with the frames, which are written as stored.
+status_t TrackWriter::CarryDisplayMatrix()
+{
+	const MediaSource* source = fFormat.source.get();
+	if (source == nullptr || source->displayMatrix.empty())
+		return B_OK;
+	size_t size = source->displayMatrix.size();
+	uint8* matrix = ffmpeg().av_stream_new_side_data(fStream, AV_PKT_DATA_DISPLAYMATRIX, size);
+	if (matrix == nullptr)
+		return B_NO_MEMORY;
+	memcpy(matrix, source->displayMatrix.data(), size);
 	return B_OK;
 }
 

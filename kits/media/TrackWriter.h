@@ -28,6 +28,7 @@ private:
 	status_t InitVideo(const AVCodec* encoder);
 	status_t InitAudio(const AVCodec* encoder);
 	status_t InitCopy();
+	status_t CarryDisplayMatrix();
 	status_t PrepareVideoFrame(const void* data);
 	status_t PrepareAudioFrame(const void* data, int64 frameCount);
 	status_t Encode(AVFrame* frame);

@@ -192,7 +192,9 @@ std::string IdentifyHead(int fd, const std::string& path, const uint8* head, siz
 	std::string byName = TypeForName(path);
 	if (!byName.empty() && !IsPictureOrVideo(byName))
 		return byName;
-	return TypeForContentsAndName(fd, path);
+	type = TypeForContentsAndName(fd, path);
+	// Bytes libmagic cannot place (a camcorder's transport stream) are what their name says.
+	return type.empty() ? byName : type;
 }
 
 } // namespace BPrivate::Storage

@@ -6,11 +6,14 @@
 
 #include <BitsWriter.h>
 #include <DataIO.h>
+#include <Orientation.h>
 #include <PixelLimit.h>
 #include <ReaderSupport.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <memory>
 #include <new>
 
@@ -25,6 +28,7 @@ struct Layout {
 	uint16_t photometric = 0;
 	bool alpha = false;
 	bool associated = false; // colours premultiplied by alpha
+	uint16_t orientation = ORIENTATION_TOPLEFT;
 	uint16_t* palette[3] = {};
 };
 
@@ -47,7 +51,7 @@ uint8_t unassociate(uint8_t value, uint8_t alpha)
 bool readLayout(TIFF* tiff, Layout* layout)
 {
 	uint16_t planar = PLANARCONFIG_CONTIG, format = SAMPLEFORMAT_UINT;
-	uint16_t orientation = ORIENTATION_TOPLEFT;
+	uint16_t& orientation = layout->orientation;
 	TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &layout->width);
 	TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &layout->height);
 	TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &layout->bits);
@@ -55,6 +59,8 @@ bool readLayout(TIFF* tiff, Layout* layout)
 	TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
 	TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
 	TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+	if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT)
+		orientation = ORIENTATION_TOPLEFT;
 	if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &layout->photometric))
 		return false;
 
@@ -66,7 +72,7 @@ bool readLayout(TIFF* tiff, Layout* layout)
 		layout->associated = extras[0] == EXTRASAMPLE_ASSOCALPHA;
 	}
 
-	// Turned pictures are left to the RGBA reader, which turns them upright.
+	// Turned pictures are left to the RGBA reader.
 	if (planar != PLANARCONFIG_CONTIG || format != SAMPLEFORMAT_UINT ||
 	    orientation != ORIENTATION_TOPLEFT)
 		return false;
@@ -219,20 +225,34 @@ bool everyChunkDecodes(TIFF* tiff, const Layout& layout)
 }
 
 // Everything else, through libtiff's RGBA reader: whole picture at once, associated alpha.
+// libtiff only flips a picture; one turned by a quarter is read as stored and turned here.
 status_t readThroughRGBA(TIFF* tiff, const Layout& layout, BitsWriter* writer)
 {
 	char message[1024];
 	if (!TIFFRGBAImageOK(tiff, message) || !everyChunkDecodes(tiff, layout))
 		return B_ILLEGAL_DATA;
-	uint8_t* image = writer->Image();
+	color_space space = layout.alpha ? B_RGBA32 : B_RGB32;
+	bool turned = layout.orientation >= ORIENTATION_LEFTTOP;
+	std::unique_ptr<uint32_t[]> stored;
+	uint8_t* image;
+	if (turned) {
+		stored.reset(new (std::nothrow) uint32_t[(size_t)layout.width * layout.height]);
+		image = (uint8_t*)stored.get();
+	} else {
+		status_t status = writer->Begin((int32)layout.width, (int32)layout.height, space);
+		if (status != B_OK)
+			return status;
+		image = writer->Image();
+		if (image != NULL && writer->BytesPerRow() != (int32)layout.width * 4)
+			return B_ERROR;
+	}
 	if (image == NULL)
 		return B_NO_MEMORY;
 	// Pixels come as 32-bit words R | G << 8 | B << 16 | A << 24, rows packed.
 	uint32_t* raster = (uint32_t*)image;
-	if (writer->BytesPerRow() != (int32)layout.width * 4)
-		return B_ERROR;
-	if (!TIFFReadRGBAImageOriented(tiff, layout.width, layout.height, raster, ORIENTATION_TOPLEFT,
-	                               0))
+	// Asked for in its own orientation, the picture comes as stored.
+	if (!TIFFReadRGBAImageOriented(tiff, layout.width, layout.height, raster,
+	                               turned ? layout.orientation : ORIENTATION_TOPLEFT, 0))
 		return B_ILLEGAL_DATA;
 	size_t count = (size_t)layout.width * layout.height;
 	for (size_t i = 0; i < count; i++) {
@@ -250,6 +270,9 @@ status_t readThroughRGBA(TIFF* tiff, const Layout& layout, BitsWriter* writer)
 		out[2] = r;
 		out[3] = layout.alpha ? a : 255;
 	}
+	if (turned)
+		return write_upright(writer, layout.orientation, image, (int32)layout.width,
+		                     (int32)layout.height, (size_t)layout.width * 4, space);
 	return writer->CommitImage();
 }
 
@@ -283,7 +306,7 @@ status_t tiff_read(BPositionIO* source, BMessage* ioExtension, BPositionIO* dest
 	bool direct = readLayout(tiff, &layout);
 	status_t status = BPrivate::check_pixel_limit(layout.width, layout.height);
 	BitsWriter writer(destination);
-	if (status == B_OK)
+	if (status == B_OK && direct)
 		status = writer.Begin((int32)layout.width, (int32)layout.height,
 		                      layout.alpha ? B_RGBA32 : B_RGB32);
 	if (status == B_OK)

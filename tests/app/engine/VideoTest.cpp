@@ -250,6 +250,22 @@ TEST_F(VideoTest, AFilterThatChangesTheSizeIsScaledBackToTheFrame)
 		ExpectColour(frame.get(), x, 12, 255, 0, 0);
 }
 
+TEST_F(VideoTest, AVideoToBeShownTurnedIsWrittenToBeShownTurned)
+{
+	// As a telephone stores an upright video: sideways, with a turn for the player.
+	std::string plain = Video("plain.mp4", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}, "");
+	std::string input = fRoot.Path() + "turned.mp4";
+	ASSERT_TRUE(RunFFmpeg({"-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=90", input}));
+	ASSERT_EQ(Value(Probe(input, "stream_side_data=rotation"), "rotation"), "90");
+	std::string placed;
+	testing::internal::CaptureStdout();
+	ASSERT_EQ(Convert(input, NameIn("turned.mp4"), {"mirror"}, &placed), B_OK);
+	testing::internal::GetCapturedStdout();
+	std::string after = Probe(placed, "stream=width,height:stream_side_data=rotation");
+	EXPECT_EQ(Value(after, "rotation"), "90") << after;
+	EXPECT_EQ(Value(after, "width"), "32") << "the frames stay as stored";
+}
+
 TEST_F(VideoTest, WithoutFiltersTheFileIsCopied)
 {
 	std::string input = Video("plain.avi", {"-c:v", "mjpeg", "-c:a", "pcm_s16le"});

@@ -70,6 +70,7 @@ void InstallGlobs()
 	       "50:application/gzip:*.gz\n"
 	       "50:application/x-compressed-tar:*.tar.gz\n"
 	       "50:video/mp2t:*.ts\n"
+	       "50:video/mp2t:*.mts\n"
 	       "50:text/vnd.trolltech.linguist:*.ts\n"
 	       "60:text/x-python:*.py\n"
 	       "40:text/x-readme:readme*\n"
@@ -203,6 +204,7 @@ TEST(IdentificationTest, FilesGetLibmagicsTypeWhereTheirBytesOrNamesDoNotSettleI
 	folder.Write("text.png", "This is text, although its name says picture.\n");
 	folder.Write("cut.png", BYTES("\x89PNG\r\n"));
 	folder.Write("clip.ts", Padded(BYTES("\x47\x40\x11\x10\0\x42\xf0\x25")));
+	folder.Write("camera.mts", Padded(BYTES("\x47\x40\x11\x10\0\x42\xf0\x25")));
 	// A sparse file of 40 GB: only its first bytes are read.
 	std::string sparse = folder.Write("huge.jpg", BYTES("\xff\xd8\xff\xe0\0\x10JFIF"));
 	std::filesystem::resize_file(sparse, 40ULL << 30);
@@ -219,6 +221,7 @@ TEST(IdentificationTest, FilesGetLibmagicsTypeWhereTheirBytesOrNamesDoNotSettleI
 	    {"cut.png", "text/plain"},
 	    {"huge.jpg", "image/jpeg"},
 	    {"clip.ts", ""}, // libmagic knows no transport streams, the name is ambiguous
+	    {"camera.mts", "video/mp2t"}, // where libmagic knows nothing, the name settles it
 	};
 	for (const Case& c : cases) {
 		int fd = open((folder / c.leaf).c_str(), O_RDONLY);

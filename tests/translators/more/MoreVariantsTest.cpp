@@ -247,6 +247,60 @@ TEST(MoreVariantsTest, TIFFLayouts)
 	}
 }
 
+// A TIFF whose orientation turns it by a quarter comes upright, its width and height swapped.
+TEST(MoreVariantsTest, TIFFTurnedByAQuarter)
+{
+	const uint32_t W = kWidth, H = kHeight; // stored size; upright: H wide, W high
+	const struct {
+		uint16_t orientation;
+		// The upright place of stored pixel (x, y).
+		std::function<void(uint32_t x, uint32_t y, uint32_t* ux, uint32_t* uy)> upright;
+	} cases[] = {
+	    {ORIENTATION_LEFTTOP, [](uint32_t x, uint32_t y, uint32_t* ux, uint32_t* uy) {
+		     *ux = y;
+		     *uy = x;
+	     }},
+	    {ORIENTATION_RIGHTTOP, [=](uint32_t x, uint32_t y, uint32_t* ux, uint32_t* uy) {
+		     *ux = H - 1 - y;
+		     *uy = x;
+	     }},
+	    {ORIENTATION_RIGHTBOT, [=](uint32_t x, uint32_t y, uint32_t* ux, uint32_t* uy) {
+		     *ux = H - 1 - y;
+		     *uy = W - 1 - x;
+	     }},
+	    {ORIENTATION_LEFTBOT, [=](uint32_t x, uint32_t y, uint32_t* ux, uint32_t* uy) {
+		     *ux = y;
+		     *uy = W - 1 - x;
+	     }},
+	};
+	for (const auto& t : cases) {
+		SCOPED_TRACE(t.orientation);
+		TIFFCase c = {"turned", PHOTOMETRIC_RGB, 8, 3, EXTRASAMPLE_UNSPECIFIED,
+		              PLANARCONFIG_CONTIG, false,
+		              [&](uint32_t x, uint32_t y, int s) {
+			              uint32_t ux, uy;
+			              t.upright(x, y, &ux, &uy);
+			              return Channel(ux, uy, s);
+		              },
+		              Opaque, B_RGB32, 0, t.orientation};
+		auto picture = Decode(WriteTIFF(c));
+		ASSERT_NE(picture, nullptr);
+		ASSERT_EQ(picture->Bounds(), BRect(0, 0, H - 1, W - 1));
+		int mismatches = 0;
+		for (uint32_t y = 0; y < W; y++) {
+			for (uint32_t x = 0; x < H; x++) {
+				uint8 want[4], got[4];
+				Opaque(x, y, want);
+				PixelAt(*picture, x, y, got);
+				bool same = got[2] == want[0] && got[1] == want[1] && got[0] == want[2];
+				if (!same && mismatches++ < 3)
+					ADD_FAILURE() << "pixel " << x << ", " << y;
+			}
+		}
+		EXPECT_EQ(mismatches, 0);
+	}
+}
+
 namespace {
 
 struct GIFBuffer {
