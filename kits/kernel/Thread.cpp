@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -29,6 +30,10 @@ struct ThreadInfo : Waitable {
 	char name[B_OS_NAME_LENGTH] = {};
 	int32 priority = B_NORMAL_PRIORITY;
 	ThreadState state = ThreadState::kSuspended;
+	// The system's thread is gone too, its thread-local objects destroyed: what a waiter waits
+	// for, so that nothing of the thread runs on after wait_for_thread (at the program's exit,
+	// say, where a leak checker must not meet a thread half torn down).
+	bool exited = false;
 	status_t exitValue = B_INTERRUPTED; // written only by the thread itself
 
 	// What the thread is blocked on, for kill_thread to wake it.
@@ -85,6 +90,68 @@ std::shared_ptr<ThreadInfo> Find(thread_id id)
 	return found->second;
 }
 
+void MarkExited(ThreadInfo& info)
+{
+	std::lock_guard<std::mutex> locker(info.lock);
+	info.exited = true;
+	info.condition.notify_all();
+}
+
+// Joins the kit's threads as they end, so that each is known gone once the system has torn it
+// down. Never destroyed: it waits on while the program exits.
+class Reaper {
+public:
+	// Called by the ending thread itself, for its own system thread.
+	static void Collect(pthread_t thread, std::shared_ptr<ThreadInfo> info)
+	{
+		static Reaper* reaper = new Reaper;
+		if (!reaper->fStarted) {
+			// No thread to join with: the system's thread is left to end by itself.
+			pthread_detach(thread);
+			MarkExited(*info);
+			return;
+		}
+		std::lock_guard<std::mutex> locker(reaper->fLock);
+		reaper->fEnding.push_back({thread, std::move(info)});
+		reaper->fArrived.notify_one();
+	}
+
+private:
+	Reaper()
+	{
+		pthread_attr_t attributes;
+		pthread_attr_init(&attributes);
+		pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+		pthread_t thread;
+		fStarted = pthread_create(&thread, &attributes, Run, this) == 0;
+		pthread_attr_destroy(&attributes);
+		if (fStarted)
+			pthread_setname_np(thread, "thread reaper");
+	}
+
+	static void* Run(void* data)
+	{
+		auto* reaper = static_cast<Reaper*>(data);
+		for (;;) {
+			std::pair<pthread_t, std::shared_ptr<ThreadInfo>> ending;
+			{
+				std::unique_lock<std::mutex> locker(reaper->fLock);
+				reaper->fArrived.wait(locker, [&] { return !reaper->fEnding.empty(); });
+				ending = std::move(reaper->fEnding.front());
+				reaper->fEnding.pop_front();
+			}
+			pthread_join(ending.first, nullptr);
+			MarkExited(*ending.second);
+		}
+		return nullptr;
+	}
+
+	bool fStarted = false;
+	std::mutex fLock;
+	std::condition_variable fArrived;
+	std::deque<std::pair<pthread_t, std::shared_ptr<ThreadInfo>>> fEnding;
+};
+
 void MarkEnded(ThreadInfo& info)
 {
 	{
@@ -92,6 +159,9 @@ void MarkEnded(ThreadInfo& info)
 		if (info.state == ThreadState::kEnded)
 			return;
 		info.state = ThreadState::kEnded;
+		// A thread the kit did not create is not joined: it counts as gone once it ended.
+		if (info.adopted)
+			info.exited = true;
 		info.condition.notify_all();
 	}
 	ThreadRegistry& registry = Registry();
@@ -147,9 +217,13 @@ void* ThreadEntry(void* argument)
 
 	// Runs on return, exit_thread and cancellation alike.
 	struct EndGuard {
-		ThreadInfo& info;
-		~EndGuard() { MarkEnded(info); }
-	} guard{*info};
+		std::shared_ptr<ThreadInfo> info;
+		~EndGuard()
+		{
+			MarkEnded(*info);
+			Reaper::Collect(pthread_self(), std::move(info));
+		}
+	} guard{info};
 
 	{
 		std::unique_lock<std::mutex> held(info->lock);
@@ -236,13 +310,10 @@ thread_id spawn_thread(thread_func func, const char* name, int32 priority, void*
 	info->SetName(name != nullptr ? name : "unnamed thread");
 	thread_id id = Register(info);
 
-	pthread_attr_t attributes;
-	pthread_attr_init(&attributes);
-	pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+	// Joinable: the reaper joins it when it ends.
 	auto* handed = new std::shared_ptr<ThreadInfo>(info);
 	pthread_t thread;
-	int error = pthread_create(&thread, &attributes, ThreadEntry, handed);
-	pthread_attr_destroy(&attributes);
+	int error = pthread_create(&thread, nullptr, ThreadEntry, handed);
 	if (error != 0) {
 		delete handed;
 		Unregister(info);
@@ -282,8 +353,9 @@ status_t wait_for_thread(thread_id thread, status_t* exitValue)
 		info->state = ThreadState::kRunning;
 		info->condition.notify_all();
 	}
-	WaitResult result =
-	    WaitFor(info, held, B_INFINITE_TIMEOUT, [&] { return info->state == ThreadState::kEnded; });
+	WaitResult result = WaitFor(info, held, B_INFINITE_TIMEOUT, [&] {
+		return info->state == ThreadState::kEnded && info->exited;
+	});
 	if (result == WaitResult::kCancelled) {
 		held.unlock();
 		ExitCancelledThread();

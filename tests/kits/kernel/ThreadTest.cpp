@@ -110,6 +110,42 @@ TEST(Thread, ExitThreadEndsWithItsValueAndUnwinds)
 	EXPECT_FALSE(gPastExit);
 }
 
+// A thread-local object whose destruction takes a while, as freeing a large cache may.
+std::atomic<bool> gTornDown{false};
+struct SlowToDestroy {
+	bool used = false;
+	~SlowToDestroy()
+	{
+		if (!used)
+			return;
+		snooze(50000);
+		gTornDown = true;
+	}
+};
+thread_local SlowToDestroy tSlow;
+
+TEST(Thread, WaitReturnsOnceTheThreadIsTornDown)
+{
+	// Nothing of a waited-for thread may run on: at the program's exit a leak checker reads
+	// every thread still there, and a waiter frees what the thread's objects may touch.
+	for (bool exits : {false, true}) {
+		gTornDown = false;
+		thread_id thread = spawn_thread(
+		    [](void* exits) -> status_t {
+			    tSlow.used = true;
+			    if (exits != nullptr)
+				    exit_thread(7);
+			    return 7;
+		    },
+		    "slow to end", B_NORMAL_PRIORITY, exits ? &gTornDown : nullptr);
+		ASSERT_GE(thread, 0);
+		status_t exitValue = 0;
+		EXPECT_EQ(wait_for_thread(thread, &exitValue), B_OK);
+		EXPECT_EQ(exitValue, 7);
+		EXPECT_TRUE(gTornDown) << (exits ? "exit_thread" : "return");
+	}
+}
+
 std::atomic<thread_id> gSeenId{0};
 
 TEST(Thread, FindThreadGivesEveryThreadItsOwnId)
