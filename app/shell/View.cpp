@@ -13,6 +13,7 @@
 #include "MessageCodes.h"
 #include "PanelFactory.h"
 #include "ResourceBitmaps.h"
+#include "ViewerGlobals.h"
 
 #include <BatchConverter.h>
 #include <ConversionGlobals.h>
@@ -108,7 +109,9 @@ View::View(BRect frame) : BView(frame, "QuernixView", B_FOLLOW_ALL, B_WILL_DRAW 
 
 View::~View()
 {
-	// Workers and readers stop before the lists they read go.
+	// Workers, readers and a preview in the viewer stop before the lists they read go, and
+	// before the filters they run are unloaded.
+	EndPreview();
 	// The observer gives up waiting for the window once its batch is cancelled, so waiting
 	// here with the window locked cannot hang.
 	// A reader still at work stops at its next entry; it gives up on the window lock then.

@@ -15,6 +15,12 @@ extern char gWindowTitle[kWindowTitleLength];
 // A preview runs; clearing it asks the preview thread to stop before its next filter.
 extern std::atomic<bool> gPreviewInProgress;
 extern thread_id gPreviewThreadID;
+// Set while what a preview run uses goes away (the viewer, or the filters when the program
+// quits): the run then leaves without waiting for a window, and no new run starts.
+extern std::atomic<bool> gPreviewEnding;
+
+// Ends a running preview and waits for its thread; no run starts again until a viewer opens.
+void EndPreview();
 
 // The viewer's commands.
 enum {

@@ -46,6 +46,8 @@ BBitmap* CopyOf(const BBitmap* source)
 
 void ViewerView::StartOrCancelPreview()
 {
+	if (gPreviewEnding)
+		return;
 	if (gPreviewInProgress) {
 		fPreviewButton->SetEnabled(false);
 		gPreviewInProgress = false;
@@ -59,7 +61,7 @@ void ViewerView::StartOrCancelPreview()
 
 bool ViewerView::LockUnlessClosing(const BMessenger& target)
 {
-	while (!fClosing) {
+	while (!gPreviewEnding) {
 		status_t status = target.LockTargetWithTimeout(kLockPatience);
 		if (status == B_OK)
 			return true;
@@ -143,9 +145,9 @@ void ViewerView::PreviewDone()
 	gPreviewInProgress = false;
 }
 
-void ViewerView::EndPreview()
+void EndPreview()
 {
-	fClosing = true;
+	gPreviewEnding = true;
 	gPreviewInProgress = false;
 	if (gPreviewThreadID >= 0) {
 		status_t result = B_OK;

@@ -41,8 +41,6 @@ public:
 	void CropForDrag(BBitmap** bitmap);
 	// A bitmap for CropForDrag: the selection's size, accepting views.
 	BBitmap* NewDragBitmap() const;
-	// Stops a running preview and waits for its thread: the viewer is closing (window locked).
-	void EndPreview();
 
 	const BBitmap* Bitmap() const { return fBitmap; }
 	BRect ImageRect() const { return fImageRect; }
@@ -74,7 +72,7 @@ private:
 	void ReplaceBitmap(BBitmap* bitmap);
 	// The idle look of the preview controls (window locked); the run is over.
 	void PreviewDone();
-	// Locks the target unless the viewer closes meanwhile, which the lock would wait for.
+	// Locks the target unless the run is ended meanwhile, which the lock would wait for.
 	bool LockUnlessClosing(const BMessenger& target);
 	// Starts the drag-out when the pointer moves before the button goes up.
 	bool StartedDrag(BPoint where);
@@ -103,5 +101,4 @@ private:
 	// Counts the pictures put in place, so that a preview run sees when its picture was
 	// replaced under it (a new file, Reset).
 	std::atomic<uint32> fGeneration{0};
-	std::atomic<bool> fClosing{false};
 };

@@ -35,6 +35,8 @@ void CopyPath(char* target, size_t size, const char* source)
 ViewerWindow::ViewerWindow(FilterListView* activeList, char* path)
     : BWindow(kFirstFrame, "Quernix Viewer", B_DOCUMENT_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
 {
+	// The run the last viewer ended is over: this one previews again.
+	gPreviewEnding = false;
 	CopyPath(gCurrentImagePath, sizeof(gCurrentImagePath), path);
 	fView = new ViewerView(Bounds(), activeList, path);
 	AddChild(fView);
@@ -73,7 +75,7 @@ void ViewerWindow::MessageReceived(BMessage* message)
 
 void ViewerWindow::Quit()
 {
-	fView->EndPreview();
+	EndPreview();
 	be_app->PostMessage(kViewerWindowClosed);
 	BWindow::Quit();
 }

@@ -1,6 +1,6 @@
 // The viewer's preview: the active chain applied in order and kept, a filter that is not
 // installed skipped, Reset, a cancel that stops after the running filter, a new file or a
-// closing viewer in the middle of a run.
+// closing viewer or the program quitting in the middle of a run.
 #include "ViewerHarness.h"
 
 #include <cstdio>
@@ -162,4 +162,20 @@ TEST_F(PreviewTest, ClosingDuringARunStopsItAndWaitsForIt)
 	SetChain({"mirror"});
 	Preview();
 	EXPECT_TRUE(SameColour(ImagePixel(0, 0), kBlue));
+}
+
+TEST_F(PreviewTest, QuittingDuringARunEndsItBeforeTheFiltersAreUnloaded)
+{
+	ShowBigHalves();
+	// The viewer's lock is kept: the run cannot finish its step by itself.
+	ASSERT_GE(StartPreviewAndHoldIt(12), 0);
+	thread_id run = gPreviewThreadID;
+	BMessenger main = fMessenger;
+	main.SendMessage(B_QUIT_REQUESTED);
+	EXPECT_TRUE(WaitUntil([&] { return !main.IsValid(); })) << "the main window goes";
+	thread_info info;
+	EXPECT_NE(get_thread_info(run, &info), B_OK) << "the run outlived the filters it runs";
+	fViewer->Unlock();
+	fViewer = nullptr;
+	Quit();
 }
