@@ -129,6 +129,8 @@ void BListView::WindowActivated(bool active)
 {
 	if (fScrollView != nullptr)
 		fScrollView->SetBorderHighlighted(active && IsFocus());
+	else if (IsFocus())
+		Invalidate(); // the focus frame is drawn only while the window is active
 	BView::WindowActivated(active);
 }
 

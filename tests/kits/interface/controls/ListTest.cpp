@@ -2,6 +2,7 @@
 // operations, the outline list's tree, and the scroll bar that follows the items.
 #include "Harness.h"
 
+#include <ControlLook.h>
 #include <ListView.h>
 #include <OutlineListView.h>
 #include <ScrollBar.h>
@@ -359,6 +360,31 @@ TEST_F(ListTest, ScrollViewLeavesTheCornerToItsSubclass)
 	BPoint middle(std::floor((corner.left + corner.right) / 2),
 	              std::floor((corner.top + corner.bottom) / 2));
 	EXPECT_EQ(Pixel(scroll, middle), make_color(255, 0, 0));
+}
+
+TEST_F(ListTest, AListOutsideAScrollViewFramesItsFocusOnlyWhileItsWindowIsActive)
+{
+	auto* list = AddList(B_SINGLE_SELECTION_LIST, 2);
+	owned.push_back(list);
+	Show();
+	Click(list, ItemPoint(list, 0));
+	Idle();
+	// Below the items, where only the frame draws.
+	BPoint corner(0, 180);
+	ASSERT_EQ(Pixel(list, corner), ControlLook::kFocus) << "the focused list is framed";
+
+	BWindow* other = new BWindow(BRect(520, 80, 619, 179), "other", B_TITLED_WINDOW, 0);
+	other->Show();
+	ASSERT_TRUE(HeadlessScreen::WaitForIdle(other));
+	EXPECT_FALSE(window->IsActive());
+	Idle();
+	EXPECT_NE(Pixel(list, corner), ControlLook::kFocus) << "no frame left behind";
+
+	window->Activate();
+	Idle();
+	EXPECT_EQ(Pixel(list, corner), ControlLook::kFocus) << "framed again";
+	if (other->Lock())
+		other->Quit();
 }
 
 TEST_F(ListTest, OutlineListAddsUnderAsFirstChildAndCollapses)
