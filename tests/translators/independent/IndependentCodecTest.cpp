@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -481,6 +482,70 @@ TEST(IndependentCodecTest, ReferenceEncodersFilesReadByUs)
 			}
 		}
 		ExpectPixels(*source, rgba, c.alpha, c.psnr);
+	}
+}
+
+// An AVIF that says how to turn or mirror it (irot, imir, rotation first) comes as shown.
+TEST(IndependentCodecTest, ATurnedAVIFComesAsShown)
+{
+	WriteSources();
+	auto source = Source(false, false);
+	int32 w = source->Bounds().IntegerWidth() + 1;
+	int32 h = source->Bounds().IntegerHeight() + 1;
+	struct Case {
+		const char* name;
+		Command encoder;
+		bool swapped;
+		// The stored place of the pixel shown at (x, y).
+		std::function<void(int32 x, int32 y, int32* sx, int32* sy)> stored;
+	};
+	const Case cases[] = {
+	    {"a quarter anti-clockwise",
+	     {"avifenc", "-l", "--irot", "1", "{in}", "{out}"},
+	     true,
+	     [=](int32 x, int32 y, int32* sx, int32* sy) {
+		     *sx = w - 1 - y;
+		     *sy = x;
+	     }},
+	    {"mirrored left to right",
+	     {"avifenc", "-l", "--imir", "1", "{in}", "{out}"},
+	     false,
+	     [=](int32 x, int32 y, int32* sx, int32* sy) {
+		     *sx = w - 1 - x;
+		     *sy = y;
+	     }},
+	    {"a quarter clockwise, then top to bottom",
+	     {"avifenc", "-l", "--irot", "3", "--imir", "0", "{in}", "{out}"},
+	     true,
+	     [=](int32 x, int32 y, int32* sx, int32* sy) {
+		     *sx = w - 1 - y;
+		     *sy = h - 1 - x;
+	     }},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::string file = Folder() + "/turned.avif";
+		std::string failure = RunTool(c.encoder, Folder() + "/source-opaque.png", file);
+		if (!failure.empty()) {
+			ADD_FAILURE() << failure;
+			continue;
+		}
+		auto picture = Decode(ReadBytes(file));
+		ASSERT_NE(picture, nullptr);
+		ASSERT_EQ(picture->Bounds(), c.swapped ? BRect(0, 0, h - 1, w - 1) : source->Bounds());
+		int mismatches = 0;
+		for (int32 y = 0; y < (c.swapped ? w : h); y++) {
+			for (int32 x = 0; x < (c.swapped ? h : w); x++) {
+				int32 sx, sy;
+				c.stored(x, y, &sx, &sy);
+				uint8 got[4], want[4];
+				PixelAt(*picture, x, y, got);
+				PixelAt(*source, sx, sy, want);
+				if (memcmp(got, want, 3) != 0 && mismatches++ < 3)
+					ADD_FAILURE() << "pixel " << x << ", " << y;
+			}
+		}
+		EXPECT_EQ(mismatches, 0);
 	}
 }
 
