@@ -213,21 +213,16 @@ public:
 	}
 };
 
-std::string TypeOf(BNode* node)
-{
-	BNodeInfo info(node);
-	char type[B_MIME_TYPE_LENGTH] = "";
-	if (info.InitCheck() != B_OK || info.GetType(type) != B_OK)
-		return std::string();
-	return type;
-}
-
 } // namespace
 
 std::string BPrivate::file_type(const char* path)
 {
 	BNode node(path);
-	return TypeOf(&node);
+	BNodeInfo info(&node);
+	char type[B_MIME_TYPE_LENGTH] = "";
+	if (info.InitCheck() != B_OK || info.GetType(type) != B_OK)
+		return std::string();
+	return type;
 }
 
 std::string BPrivate::file_type_at(int folder, const char* leaf, const std::string& path)

@@ -14,8 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <memory>
-#include <new>
 
 namespace {
 
